@@ -1,0 +1,77 @@
+#include "app/messages.h"
+
+#include "platform/platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+fatal_hook_fn fatal_hook = nullptr;
+before_box_fn before_box = nullptr;
+std::FILE* logfile = nullptr;
+
+void format(char (&buf)[message_max], const char* fmt, va_list ap) {
+    std::memset(buf, 0, sizeof buf);
+    std::vsnprintf(buf, sizeof buf, fmt, ap); // texts beyond 1,023 characters are cut
+}
+
+int show_box(const char* caption, const char* text, box_kind kind) {
+    if (before_box) before_box();
+    message_service* m = plat().messages;
+    if (!m) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return 1;
+    }
+    return m->show(caption, text, kind);
+}
+
+} // namespace
+
+void set_fatal_hook(fatal_hook_fn hook) { fatal_hook = hook; }
+void set_before_box_hook(before_box_fn hook) { before_box = hook; }
+
+void fatal(const char* caption, const char* fmt, ...) {
+    char buf[message_max];
+    va_list ap;
+    va_start(ap, fmt);
+    format(buf, fmt, ap);
+    va_end(ap);
+    if (fatal_hook) fatal_hook(caption, buf);
+    show_box(caption, buf, box_ok);
+    std::exit(1);
+}
+
+void notify(const char* caption, const char* fmt, ...) {
+    char buf[message_max];
+    va_list ap;
+    va_start(ap, fmt);
+    format(buf, fmt, ap);
+    va_end(ap);
+    show_box(caption, buf, box_ok);
+}
+
+void confirm(const char* caption, const char* fmt, ...) {
+    char buf[message_max];
+    va_list ap;
+    va_start(ap, fmt);
+    format(buf, fmt, ap);
+    va_end(ap);
+    if (show_box(caption, buf, box_okcancel) == 0) std::exit(0);
+}
+
+void trace(const char*, ...) {}
+
+void log_line(const char* fmt, ...) {
+    if (!logfile) {
+        logfile = std::fopen("log.txt", "w");
+        if (!logfile) return; // tried again on the next line
+        std::setvbuf(logfile, nullptr, _IONBF, 0);
+    }
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(logfile, fmt, ap);
+    va_end(ap);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Message boxes, the debug trace and the log file: the program's failure channel.
+//
+// fatal() shows its box and ends the program with exit code 1 (a failure must not look
+// like success to the shell). confirm() ends with 0 when the player picks Cancel: that is
+// the player's own choice, not a failure.
+
+#define RINK_PRINTF(a, b) __attribute__((format(printf, a, b)))
+
+[[noreturn]] void fatal(const char* caption, const char* fmt, ...) RINK_PRINTF(2, 3);
+void notify(const char* caption, const char* fmt, ...) RINK_PRINTF(2, 3);
+void confirm(const char* caption, const char* fmt, ...) RINK_PRINTF(2, 3);
+void trace(const char* fmt, ...) RINK_PRINTF(1, 2);
+void log_line(const char* fmt, ...) RINK_PRINTF(1, 2);
+
+// Message texts are formatted into this many characters (the last one is the terminator).
+constexpr int message_max = 1024;
+
+// A hook that sees every fatal message before the program ends. Tests install one that
+// throws, so a fatal message becomes a checkable failure; if the hook returns, the program
+// ends as usual.
+using fatal_hook_fn = void (*)(const char* caption, const char* text);
+void set_fatal_hook(fatal_hook_fn hook);
+
+// Called before any message box is shown (the display layer flips its GDI surface in so the
+// box is visible over a full-screen frame). Empty until the display installs one.
+using before_box_fn = void (*)();
+void set_before_box_hook(before_box_fn hook);

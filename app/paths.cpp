@@ -1,0 +1,103 @@
+#include "app/paths.h"
+
+#include "app/files.h"
+#include "app/memory.h"
+#include "app/messages.h"
+#include "app/tokens.h"
+
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+char root[dataroot_max + 8];
+char stack[dirstack_size][dirname_max + 1];
+int depth = 0;
+token_list overrides;
+int override_active = 0;
+
+void enter(const char* name) {
+    std::string path = std::string(root) + path_native(name);
+    // A missing directory is not detected here: the next open fails and its caller says so.
+    if (::chdir(path.c_str()) != 0) return;
+}
+
+void copy_name(char* dst, const char* src) {
+    std::strncpy(dst, src ? src : "", dirname_max);
+    dst[dirname_max] = '\0';
+}
+
+} // namespace
+
+void data_root_init(const char* startdir) {
+    std::string r = startdir ? startdir : "";
+    if (!r.empty() && (r.back() == '\\' || r.back() == '/'))
+        r += "data/";
+    else
+        r += "/data/";
+    std::strncpy(root, r.c_str(), dataroot_max);
+    root[dataroot_max] = '\0';
+    depth = 0;
+    dir_set("");
+}
+
+void data_root_set(const char* dir) {
+    std::string r = dir ? dir : "";
+    if (r.empty() || (r.back() != '/' && r.back() != '\\')) r += '/';
+    std::strncpy(root, r.c_str(), dataroot_max);
+    root[dataroot_max] = '\0';
+    depth = 0;
+    dir_set("");
+}
+
+const char* data_root() { return root; }
+
+void dir_set(const char* name) {
+    copy_name(stack[depth], name);
+    enter(stack[depth]);
+}
+
+void dir_push(const char* name) {
+    if (depth >= dirstack_size - 1) fatal("err", "dirstack overflow");
+    ++depth;
+    dir_set(name);
+}
+
+void dir_pop() {
+    if (depth <= 0) fatal("err", "dirstack underflow");
+    --depth;
+    enter(stack[depth]);
+}
+
+int dir_depth() { return depth; }
+
+void override_load() {
+    override_free();
+    overrides = token_list_read("lwo_overrides.txt");
+}
+
+void override_free() {
+    token_list_free(overrides);
+    override_active = 0;
+}
+
+void override_push(const char* objname) {
+    // Pairs of (object file, directory); a lone last name has no directory and is ignored.
+    for (int i = 0; i + 1 < overrides.count; i += 2) {
+        if (strcasecmp(overrides.tokens[i], objname) == 0) {
+            dir_push(overrides.tokens[i + 1]);
+            override_active = 1;
+            trace("found an override: lwoname '%s', subdir '%s'", overrides.tokens[i],
+                  overrides.tokens[i + 1]);
+            return;
+        }
+    }
+}
+
+void override_pop() {
+    if (override_active) {
+        dir_pop();
+        override_active = 0;
+    }
+}

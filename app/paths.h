@@ -1,0 +1,25 @@
+#pragma once
+// The data root and the directory stack. Every file is opened by plain name in the
+// current directory; the stack moves the current directory around below the data root.
+
+constexpr int dirstack_size = 8;
+constexpr int dirname_max = 259;
+constexpr int dataroot_max = 260;
+
+// Builds the data root from a starting directory: "data/" is appended when it ends in a
+// backslash, "/data/" otherwise. Then the root becomes the current directory.
+void data_root_init(const char* startdir);
+// Uses dir (as given, with a separator added when missing) as the data root instead.
+void data_root_set(const char* dir);
+const char* data_root();
+
+void dir_set(const char* name);
+void dir_push(const char* name);
+void dir_pop();
+int dir_depth();
+
+// The object override table from config/lwo_overrides.txt.
+void override_load();
+void override_free();
+void override_push(const char* objname);
+void override_pop();
