@@ -16,6 +16,7 @@ std::uint64_t virtual_now = 1000000; // start away from zero, as a real clock wo
 int boxes_shown = 0;
 int confirm_answer = 1;
 bool quit_posted = false;
+headless_clock_fn clock_listener = nullptr;
 int cursor_count = 0;
 
 struct headless_video final : video_service {
@@ -68,10 +69,16 @@ struct headless_clock final : clock_service {
     std::uint64_t micros() override { return virtual_now; }
     std::uint32_t ticks_ms() override { return static_cast<std::uint32_t>(virtual_now / 1000); }
     void wait_until(std::uint64_t target) override {
-        if (target > virtual_now) virtual_now = target;
+        if (target > virtual_now) {
+            virtual_now = target;
+            if (clock_listener) clock_listener(virtual_now);
+        }
     }
     void sleep_ms(int ms) override {
-        if (ms > 0) virtual_now += static_cast<std::uint64_t>(ms) * 1000;
+        if (ms > 0) {
+            virtual_now += static_cast<std::uint64_t>(ms) * 1000;
+            if (clock_listener) clock_listener(virtual_now);
+        }
     }
 };
 
@@ -126,6 +133,7 @@ void headless_set_mouse(int x, int y) {
 }
 const headless_frame& headless_last_frame() { return last_frame; }
 void headless_clock_set(std::uint64_t micros) { virtual_now = micros; }
+void headless_clock_on_advance(headless_clock_fn fn) { clock_listener = fn; }
 std::uint64_t headless_clock_now() { return virtual_now; }
 int headless_box_count() { return boxes_shown; }
 void headless_set_confirm_answer(int answer) { confirm_answer = answer; }

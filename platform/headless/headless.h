@@ -26,6 +26,10 @@ const headless_frame& headless_last_frame();
 // The virtual clock, for tests.
 void headless_clock_set(std::uint64_t micros);
 std::uint64_t headless_clock_now();
+// Called with the new time whenever the virtual clock moves (the headless audio mixer
+// renders up to it, so sound advances with game time).
+using headless_clock_fn = void (*)(std::uint64_t now_micros);
+void headless_clock_on_advance(headless_clock_fn fn);
 // Number of message boxes shown (tests), and the answer confirm boxes get (1 = OK).
 int headless_box_count();
 void headless_set_confirm_answer(int answer);
