@@ -11,7 +11,9 @@
 // errno stands in for the system's last-error code in the messages.
 
 void* mem_alloc(int size) {
-    void* p = std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
+    // A negative count is a size no heap can give (it would be a 4 GB request on the
+    // 32-bit heaps these sizes were made for).
+    void* p = size < 0 ? nullptr : std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
     if (!p) fatal("err,", "cant alloc:%d", size);
     return p;
 }
@@ -25,11 +27,11 @@ void* mem_alloc_zeroed(int size) {
 void* mem_realloc(void* block, int size) {
     size_t n = size > 0 ? static_cast<size_t>(size) : 1;
     if (!block) {
-        void* p = std::malloc(n);
+        void* p = size < 0 ? nullptr : std::malloc(n);
         if (!p) fatal("err", "cant old = 0 ralloc lasterr = %08x %d", errno, errno);
         return p;
     }
-    void* p = std::realloc(block, n);
+    void* p = size < 0 ? nullptr : std::realloc(block, n);
     if (!p) fatal("err", "cant alloc ralloc lasterr = %08x %d", errno, errno);
     return p;
 }

@@ -84,6 +84,9 @@ function(rink_test name)
         file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
         list(APPEND srcs ${s})
     endforeach()
+    if(NOT srcs)
+        return() # the folder's tests are not written yet
+    endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE rink_test_support ${A_DEPS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

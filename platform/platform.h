@@ -94,12 +94,21 @@ struct instance_service {
     virtual bool another_instance(const char* name) = 0;
 };
 
+struct audio_service;
+struct midi_service;
+struct gl3d_service;
+struct dialog_service;
+
 struct platform_services {
     video_service* video = nullptr;
     message_service* messages = nullptr;
     clock_service* clock = nullptr;
     input_service* input = nullptr;
     instance_service* instance = nullptr;
+    audio_service* audio = nullptr; // platform/audio.h
+    midi_service* midi = nullptr;   // platform/midi.h
+    gl3d_service* gl3d = nullptr;   // platform/gl3d.h (null: no 3D device)
+    dialog_service* dialogs = nullptr; // platform/dialogs.h
     bool headless = false;
 };
 

@@ -1,0 +1,96 @@
+// rinkside: the game. With no options it behaves as it always has (the data root is the
+// current directory's data/); the options are for players on Linux and for the tests.
+#include "app/frame/game.h"
+#include "app/frame/replay.h"
+#include "platform/audio.h"
+#include "platform/headless/headless.h"
+#include "platform/midi.h"
+#include "platform/sdl/sdl_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: rinkside [--data DIR] [--windowed] [--headless] [--replay FILE]\n"
+                 "                [--frames N] [--audio-out FILE.wav] [--help] [--version]\n"
+                 "  --data DIR        read the game's data from DIR instead of ./data\n"
+                 "  --windowed        run in a window instead of full screen\n"
+                 "  --headless        no window and no audio device; a virtual clock\n"
+                 "  --replay FILE     play the replay script FILE\n"
+                 "  --frames N        end after N frames\n"
+                 "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    run_options opt;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "rinkside: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            usage(stdout);
+            return 0;
+        } else if (!std::strcmp(a, "--version")) {
+            std::printf("rinkside %s\n", RINK_VERSION);
+            return 0;
+        } else if (!std::strcmp(a, "--data")) {
+            opt.data_dir = value(a);
+        } else if (!std::strcmp(a, "--windowed")) {
+            opt.windowed = true;
+        } else if (!std::strcmp(a, "--headless")) {
+            opt.headless = true;
+        } else if (!std::strcmp(a, "--replay")) {
+            opt.replay = value(a);
+        } else if (!std::strcmp(a, "--frames")) {
+            char* end = nullptr;
+            const char* v = value(a);
+            opt.frames = static_cast<int>(std::strtol(v, &end, 10));
+            if (*end || opt.frames < 0) {
+                std::fprintf(stderr, "rinkside: --frames needs a frame count, not %s\n", v);
+                return 2;
+            }
+        } else if (!std::strcmp(a, "--audio-out")) {
+            opt.audio_out = value(a);
+        } else {
+            std::fprintf(stderr, "rinkside: unknown option %s\n", a);
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    platform_services services;
+    if (opt.headless) {
+        services = headless_platform();
+        services.audio = headless_audio_create();
+    } else {
+        if (!sdl_platform_start()) {
+            std::fprintf(stderr, "rinkside: no display to open a window on; "
+                                 "--headless runs without one\n");
+            return 1;
+        }
+        services = sdl_platform();
+        services.audio = sdl_audio_create();
+    }
+    services.midi = fluidsynth_midi_create(services.audio);
+    platform_install(services);
+    if (opt.audio_out && !audio_capture_to(opt.audio_out)) {
+        std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);
+        return 1;
+    }
+    if (opt.replay && !replay_load(opt.replay)) return replay_exit_code();
+    int code = game_main(opt);
+    audio_capture_close();
+    if (!opt.headless) sdl_platform_stop();
+    return code;
+}

@@ -1,0 +1,298 @@
+#include "app/frame/game.h"
+
+#include "app/config.h"
+#include "app/frame/overlay.h"
+#include "app/frame/replay.h"
+#include "app/input.h"
+#include "app/memory.h"
+#include "app/messages.h"
+#include "app/paths.h"
+#include "app/tunables.h"
+#include "app/window.h"
+#include "engine/model/body.h"
+#include "engine/render/display.h"
+#include "engine/render/draw2d.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/tree.h"
+#include "flow/frame_overlays.h"
+#include "flow/state.h"
+#include "game/routine/routine.h"
+#include "game/scrapbook/snapshot.h"
+#include "game/skater/skater.h"
+#include "media/midi.h"
+#include "media/sfx.h"
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <unistd.h>
+
+int loopframe = 0;
+
+namespace {
+
+stat_ring ring1, ring2;
+int endofwait = 0;
+int lastmx = -1, lastmy = -1;
+
+float rate(int micros) {
+    // A frame that took no time (the virtual clock without a wait) has no finite rate.
+    return micros > 0 ? 1000000.0f / static_cast<float>(micros)
+                      : std::numeric_limits<float>::infinity();
+}
+
+void startup() {
+    // 1-2: the data root (set by the entry), then the object overrides.
+    dir_set("config");
+    override_load();
+    dir_set("");
+    // 3: later files win, so config3.txt has the last word.
+    setup_read();
+    options_read();
+    tunes_read();
+    config_apply("config.txt");
+    config_apply("config2.txt");
+    config_apply("config3.txt");
+}
+
+void engine_startup() {
+    window_pump();
+    if (!usegdi) display_enumerate(1);
+    // The device dialog (usedialog, not usegdi, more than one device) comes with the
+    // device list of the renderers.
+    trace("^^^^^^^^^    begin main init");
+    camzoom = 3.0f;
+    camaspect = 1.0f;
+    seqlist_read();
+    lod_load();
+    skater_colours_from_tunables();
+    trace("VVVVVVVVV    end main init");
+    hw3d = devlist[selected >= 0 && selected < devcount ? selected : 0].hardware3d ? 1 : 0;
+    if (!display_open(selected, 1)) fatal("Error", "Engine Init Fail");
+    if (!usegdi) {
+        int mode = display_findmode(xres, yres);
+        if (mode < 0 || !display_setmode(mode)) fatal("Error", "Engine Init Fail");
+        trace("calling init3d");
+        int r = Init3d(xres, yres);
+        if (r <= 0) {
+            notify("hey", "generic fail in Init3d() ret %d", r);
+            std::exit(0);
+        }
+    }
+    if (hw3d && usesysmembuffer == 0) usesysmembuffer = 1;
+    display_alloc_work(xres, yres);
+    if (!InitWinput()) fatal("Error", "InitWinput() Failed!");
+    catalogue_read();
+    skater_prepare_scene();
+    camera_free();
+    body_mark();
+}
+
+void main_shutdown() {
+    override_free();
+    window_cursor_counter_to(0);
+    display_free_work();
+    tunes_free();
+    cursor_sprites_free();
+    body_unmark();
+    body_free_above_mark();
+}
+
+void shutdown_routine() {
+    if (!Sound_Close()) notify("hey", "Sound_Close() Fail");
+    if (domusic) midi_close();
+    lod_free();
+    body_unmark();
+    catalogue_free();
+    body_free_above_mark();
+    if (usegdi) display_free_gdi_frame();
+    skater_release_textures();
+}
+
+bool one_frame(const run_options& opt) {
+    ++loopframe;
+    replay_frame_start(loopframe);
+
+    // 1: activation.
+    if (window_deactivated()) {
+        plat().video->set_idle_priority(true);
+        if (domusic) midi_pause();
+        while (!window_reactivated()) {
+            if (!window_pump()) break; // the window went away while inactive: end the loop
+            plat().clock->sleep_ms(10);
+        }
+        plat().video->set_idle_priority(false);
+        if (domusic) midi_resume();
+        if (!input_reacquire())
+            fatal("Error", "Calyra Dovan Figure Skating has detected a problem.\n You must "
+                           "restart the game in order to continue playing.");
+    }
+    if (dosound) sfx_update();
+    if (domusic) midi_update();
+    input_poll();
+    globalkey = input_next_key();
+    input_mouse_position(&globalmx, &globalmy);
+    if (globalmx == lastmx && globalmy == lastmy) {
+        if (mouseidle < 1000) ++mouseidle;
+    } else {
+        mouseidle = 0;
+    }
+    lastmx = globalmx;
+    lastmy = globalmy;
+    globalmx640 = globalmx * 640 / xres;
+    globalmy480 = globalmy * 480 / yres;
+
+    state_debug_keys(globalkey, keystate[key_lshift] || keystate[key_rshift] ? 1 : 0);
+    overlay_keys(globalkey);
+    if (keychange[key_f1] && keystate[key_f1] && hw3d) {
+        keychange[key_f1] = 0;
+        uselighting = !uselighting;
+    }
+    overlaylist_clear();
+    int running = state_tick();
+    if (running && state != curstate) state_request(state);
+    keychange[input_mouse0] = 0;
+    keychange[input_mouse0 + 1] = 0;
+
+    frame_wait();
+    if (hw3d) display_lock2d();
+    overlay_draw();
+    if (xres >= 512) hoverlabel_draw();
+    frame_rate_mode();
+    overlaylist_draw(1);
+    scrap_capture();
+    if (paused) dim_frame(backbuf, src16pitch);
+    cursor_draw();
+    if (hw3d) display_unlock2d();
+    display_present();
+    frame_statistics();
+
+    if (!replay_frame_end(loopframe)) return false;
+    if (opt.frames >= 0 && loopframe >= opt.frames) return false;
+    return running != 0;
+}
+
+} // namespace
+
+void frame_wait() {
+    if (fpswanted < 1) {
+        frametarget = 0;
+        waitmicrosec = 0;
+        return;
+    }
+    frametarget = 1000000 / fpswanted;
+    std::uint64_t now = plat().clock->micros();
+    int start = static_cast<int>(static_cast<unsigned>(now));
+    int left = frametarget - (start - lasttime);
+    if (left > 0) plat().clock->wait_until(now + static_cast<std::uint64_t>(left));
+    int end = clock_micros();
+    frametime = end - lasttime;
+    waitmicrosec = end - start;
+    endofwait = end;
+}
+
+void frame_rate_mode() {
+    if (autospeed) {
+        if (stateframes >= 64 && compspeed >= 0 && compspeed <= 3) {
+            if (compspeed == 0) compspeed = 3;
+            if (compspeed == 3) {
+                if (fps2 <= 26.0f) compspeed = 2;
+            } else if (compspeed == 2) {
+                if (fps2 >= 28.0f)
+                    compspeed = 3;
+                else if (fps2 <= 18.0f)
+                    compspeed = 1;
+            } else if (compspeed == 1) {
+                if (fps2 >= 19.0f) compspeed = 2;
+            }
+        }
+        if (curstate != st_performance && curstate != st_createroutine) compspeed = 3;
+        if (curstate == st_intromovie || curstate == st_credits || curstate == st_winmovie)
+            compspeed = 1;
+    }
+    switch (compspeed) {
+    case 0: framenum = frameden = 1; framescale = 1.0f; break;
+    case 1: framenum = 2; frameden = 1; framescale = 2.0f; fpswanted = 15; framestep = 2; break;
+    case 2: framenum = 3; frameden = 2; framescale = 1.5f; fpswanted = 20; framestep ^= 3; break;
+    case 3: framenum = frameden = 1; framescale = 1.0f; fpswanted = 30; framestep = 1; break;
+    default: break;
+    }
+    if (paused) {
+        framestep = 0;
+        framescale = 0.0f;
+        framenum = 0;
+        frameden = 1;
+    } else if (compspeed == 0) {
+        framestep = 1;
+        framescale = 1.0f;
+        framenum = frameden = 1;
+    }
+}
+
+void frame_statistics() {
+    microsec1 = ring1.add(frametime);
+    fps1 = rate(microsec1);
+    microsec2 = ring2.add(frametime - waitmicrosec);
+    fps2 = rate(microsec2);
+    if (fps1 > fpshigh) fpshigh = fps1;
+    lasttime = endofwait;
+}
+
+void frame_reset() {
+    ring1 = {};
+    ring2 = {};
+    endofwait = 0;
+    lastmx = lastmy = -1;
+    loopframe = 0;
+}
+
+int game_main(const run_options& opt) {
+    if (plat().instance->another_instance("RKS")) return 0;
+    mem_heap_create();
+
+    char cwd[dataroot_max];
+    if (opt.data_dir)
+        data_root_set(opt.data_dir);
+    else
+        data_root_init(getcwd(cwd, sizeof cwd) ? cwd : ".");
+
+    startup();
+    if (opt.windowed) usegdi = 1;
+    if (!replay_startup()) return replay_exit_code();
+
+    window_create(xres, yres, !usegdi);
+    std::srand(clock_ticks());
+    tourneyrounds = 4;
+    if (usegdi) display_create_gdi_frame(xres, yres);
+    engine_startup();
+
+    dir_push("helperobj");
+    cursor_sprites_load();
+    dir_pop();
+    if (domusic && !midi_init()) notify("Error", "Couldn't init DirectMusic");
+    if (!Sound_Init()) fatal("Error", "Sound_Init() Failed");
+    if (dosound) {
+        dir_push("");
+        if (!Sound_LoadTag("sound\\sound.tag")) fatal("Error", "Sound_LoadTag Failed");
+        dir_pop();
+    }
+    lasttime = clock_micros();
+    display_setoptions(renderopts);
+    input_queue_mode(true);
+    input_set_repeat(350, 50);
+    window_cursor_counter_to(-1);
+
+    while (window_pump() && staterunning) {
+        if (!one_frame(opt)) break;
+    }
+    int code = replay_exit_code();
+    main_shutdown();
+
+    trace("^^^^^^^^^    begin main exit");
+    shutdown_routine();
+    trace("VVVVVVVVV    end main exit");
+    if (!usegdi) display_close();
+    mem_heap_destroy();
+    return code;
+}

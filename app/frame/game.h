@@ -1,0 +1,36 @@
+#pragma once
+// The program: entry, start-up, the main loop and shutdown.
+
+struct run_options {
+    bool headless = false;
+    bool windowed = false;
+    const char* data_dir = nullptr;  // replaces the data root
+    const char* replay = nullptr;    // replay script
+    int frames = -1;                 // end the loop after this many frames (exit code 0)
+    const char* audio_out = nullptr; // WAV file of everything the mixer produced
+};
+
+// Runs the whole program on the installed platform; returns the process exit code.
+int game_main(const run_options& options);
+
+// The frame counter of the main loop (1 in the first frame).
+extern int loopframe;
+
+// One frame's statistics ring: 32 samples, a slot index and a running sum.
+struct stat_ring {
+    int samples[32] = {};
+    int slot = 0;
+    int sum = 0;
+    int add(int v) {
+        sum += v - samples[slot];
+        samples[slot] = v;
+        slot = (slot + 1) & 31;
+        return sum >> 5;
+    }
+};
+
+// The steps of the loop that tests drive one by one.
+void frame_wait();
+void frame_rate_mode();
+void frame_statistics();
+void frame_reset();

@@ -1,0 +1,489 @@
+#include "app/frame/replay.h"
+
+#include "app/input.h"
+#include "app/png.h"
+#include "app/tunables.h"
+#include "engine/render/display.h"
+#include "flow/state.h"
+#include "platform/headless/headless.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct value_reader {
+    std::string name;
+    replay_value_fn fn;
+};
+
+std::vector<replay_verb> verbs;
+std::vector<value_reader> values;
+std::vector<replay_line> lines;
+std::string startdir;
+size_t active_end = 0; // lines [0, active_end) have resolved frames
+bool loaded = false;
+int exit_code = 0;
+bool builtins_added = false;
+std::vector<input_event> next_frame_events;
+
+const replay_verb* find_verb(const std::string& name) {
+    for (const replay_verb& v : verbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
+
+// Splits a line into words; a word starting with a single quote runs to the next word that
+// ends with one, joined by single spaces (names with spaces, as configuration files write
+// them).
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) {
+        if (w[0] == '#') break;
+        if (w[0] == '\'') {
+            std::string phrase = w.substr(1);
+            bool closed = phrase.size() > 0 && phrase.back() == '\'';
+            while (!closed && in >> w) {
+                phrase += ' ';
+                phrase += w;
+                closed = phrase.back() == '\'';
+            }
+            if (closed) phrase.pop_back();
+            out.push_back(phrase);
+            continue;
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+bool parse_int(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parse_float(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0';
+}
+
+// Resolves the frames of the lines from index i up to and including the next await.
+void resolve_from(size_t i, int base) {
+    for (; i < lines.size(); ++i) {
+        replay_line& l = lines[i];
+        l.frame = l.relative ? base + l.offset : l.offset;
+        base = l.frame;
+        active_end = i + 1;
+        if (l.verb == "await") return;
+    }
+}
+
+// --- values for expect and await -------------------------------------------------------
+
+struct current_value {
+    bool known = false;
+    bool is_text = false;
+    std::string text;
+    const tunable* row = nullptr;
+    int ival = 0;
+};
+
+current_value read_value(const std::string& name) {
+    current_value v;
+    if (name == "curstate" || name == "stateframes") {
+        v.known = true;
+        v.ival = name == "curstate" ? curstate : stateframes;
+        return v;
+    }
+    for (const value_reader& r : values) {
+        if (r.name == name) {
+            v.known = true;
+            v.is_text = true;
+            r.fn(v.text);
+            return v;
+        }
+    }
+    const tunable* row = tunable_find(name.c_str());
+    if (row && row->type != tt_label) {
+        v.known = true;
+        v.row = row;
+    }
+    return v;
+}
+
+// Checks that a value text fits the name; empty when fine.
+std::string check_value(const std::string& name, const std::string& value) {
+    current_value v = read_value(name);
+    if (!v.known) return "unknown name '" + name + "'";
+    if (v.is_text) return {};
+    int i;
+    double d;
+    if (!v.row) return parse_int(value, i) ? std::string() : "not a number: " + value;
+    switch (v.row->type) {
+    case tt_float:
+    case tt_double: return parse_float(value, d) ? std::string() : "not a number: " + value;
+    case tt_enum:
+        if (parse_int(value, i)) return {};
+        for (int k = 0; k < tunable_enum_count(*v.row); ++k)
+            if (value == v.row->names[k]) return {};
+        return "not a value of " + name + ": " + value;
+    default: return parse_int(value, i) ? std::string() : "not a number: " + value;
+    }
+}
+
+// Compares; writes what was found into got.
+bool value_holds(const std::string& name, const std::string& want, std::string& got) {
+    current_value v = read_value(name);
+    char buf[64];
+    if (v.is_text) {
+        got = v.text;
+        return v.text == want;
+    }
+    if (!v.row) {
+        std::snprintf(buf, sizeof buf, "%d", v.ival);
+        got = buf;
+        return std::atoi(want.c_str()) == v.ival;
+    }
+    const tunable& r = *v.row;
+    switch (r.type) {
+    case tt_byte: {
+        int x = *static_cast<std::uint8_t*>(r.value);
+        std::snprintf(buf, sizeof buf, "%d", x);
+        got = buf;
+        return x == std::atoi(want.c_str());
+    }
+    case tt_float: {
+        double x = *static_cast<float*>(r.value);
+        std::snprintf(buf, sizeof buf, "%.6g", x);
+        got = buf;
+        return std::fabs(x - std::strtod(want.c_str(), nullptr)) <= 1e-4;
+    }
+    case tt_double: {
+        double x = *static_cast<double*>(r.value);
+        std::snprintf(buf, sizeof buf, "%.6g", x);
+        got = buf;
+        return std::fabs(x - std::strtod(want.c_str(), nullptr)) <= 1e-4;
+    }
+    case tt_enum: {
+        int x = *static_cast<int*>(r.value);
+        int n = tunable_enum_count(r);
+        std::snprintf(buf, sizeof buf, "%d", x);
+        got = x >= 0 && x < n ? std::string(r.names[x]) : std::string(buf);
+        int w;
+        if (parse_int(want, w)) return w == x;
+        return x >= 0 && x < n && want == r.names[x];
+    }
+    default: {
+        int x = *static_cast<int*>(r.value);
+        std::snprintf(buf, sizeof buf, "%d", x);
+        got = buf;
+        return x == std::atoi(want.c_str());
+    }
+    }
+}
+
+// --- the built-in verbs ------------------------------------------------------------------
+
+std::string args_check(const replay_line& l, size_t n, bool numeric) {
+    if (l.args.size() != n) return l.verb + " takes " + std::to_string(n) + " arguments";
+    int x;
+    if (numeric)
+        for (const std::string& a : l.args)
+            if (!parse_int(a, x)) return "not a number: " + a;
+    return {};
+}
+
+std::string check_key(const replay_line& l) {
+    std::string e;
+    if (l.args.size() != 2 || (l.args[0] != "down" && l.args[0] != "up" && l.args[0] != "press"))
+        return "use: key down|up|press CODE";
+    int code;
+    if (!parse_int(l.args[1], code) || code < 1 || code > 255) return "not a scan code: " + l.args[1];
+    return e;
+}
+
+void push_key(int code, bool down) {
+    input_event ev;
+    ev.kind = input_event::key;
+    ev.code = code;
+    ev.down = down ? 1 : 0;
+    headless_push_input(ev);
+}
+
+void push_button(int b, bool down, std::vector<input_event>* later = nullptr) {
+    input_event ev;
+    ev.kind = input_event::mouse_button;
+    ev.code = b;
+    ev.down = down ? 1 : 0;
+    if (later)
+        later->push_back(ev);
+    else
+        headless_push_input(ev);
+}
+
+// Steers the mouse to (x, y) in 640 x 480 units.
+int steer_x = -1, steer_y = -1;
+void move_mouse(int x640, int y480) {
+    int x = x640 * xres / 640;
+    int y = y480 * yres / 480;
+    if (usegdi) {
+        headless_set_mouse(x, y);
+        return;
+    }
+    input_event ev;
+    ev.kind = input_event::mouse_motion;
+    ev.dx = x - steer_x;
+    ev.dy = y - steer_y;
+    steer_x = x;
+    steer_y = y;
+    headless_push_input(ev);
+}
+
+bool act_key(const replay_line& l) {
+    int code = std::atoi(l.args[1].c_str());
+    if (l.args[0] == "down") push_key(code, true);
+    if (l.args[0] == "up") push_key(code, false);
+    if (l.args[0] == "press") {
+        push_key(code, true);
+        input_event up;
+        up.kind = input_event::key;
+        up.code = code;
+        up.down = 0;
+        next_frame_events.push_back(up);
+    }
+    return true;
+}
+
+std::string check_mouse(const replay_line& l) {
+    if (l.args.empty()) return "use: mouse move X Y | mouse down B | mouse up B";
+    int v;
+    if (l.args[0] == "move") {
+        if (l.args.size() != 3 || !parse_int(l.args[1], v) || !parse_int(l.args[2], v))
+            return "use: mouse move X Y";
+        return {};
+    }
+    if ((l.args[0] == "down" || l.args[0] == "up") && l.args.size() == 2 && parse_int(l.args[1], v) &&
+        v >= 0 && v <= 2)
+        return {};
+    return "use: mouse move X Y | mouse down B | mouse up B (B 0, 1 or 2)";
+}
+
+bool act_mouse(const replay_line& l) {
+    if (l.args[0] == "move")
+        move_mouse(std::atoi(l.args[1].c_str()), std::atoi(l.args[2].c_str()));
+    else
+        push_button(std::atoi(l.args[1].c_str()), l.args[0] == "down");
+    return true;
+}
+
+std::string check_click(const replay_line& l) {
+    std::string e = args_check(l, 3, true);
+    if (!e.empty()) return "use: click B X Y";
+    int b = std::atoi(l.args[0].c_str());
+    return b >= 0 && b <= 2 ? std::string() : "use: click B X Y (B 0, 1 or 2)";
+}
+
+bool act_click(const replay_line& l) {
+    int b = std::atoi(l.args[0].c_str());
+    move_mouse(std::atoi(l.args[1].c_str()), std::atoi(l.args[2].c_str()));
+    push_button(b, true);
+    push_button(b, false, &next_frame_events);
+    return true;
+}
+
+std::string check_shot(const replay_line& l) {
+    return l.args.size() == 1 ? std::string() : "use: shot FILE";
+}
+
+bool act_shot(const replay_line& l) {
+    const headless_frame& f = headless_last_frame();
+    bool ok = plat().headless && !f.pixels.empty()
+                  ? png_write_frame16(replay_path(l.args[0]).c_str(), f.pixels.data(), f.width,
+                                      f.height, f.width, f.layout)
+                  : png_write_frame16(replay_path(l.args[0]).c_str(), backbuf, xres, yres,
+                                      src16pitch, bitmode == 1 ? 1 : 0);
+    if (!ok) std::fprintf(stderr, "replay: line %d: cannot write %s\n", l.number, l.args[0].c_str());
+    return true;
+}
+
+std::string check_expect(const replay_line& l) {
+    if (l.args.size() != 2) return "use: " + l.verb + " NAME VALUE";
+    return check_value(l.args[0], l.args[1]);
+}
+
+bool act_expect(const replay_line& l) {
+    std::string got;
+    if (value_holds(l.args[0], l.args[1], got)) return true;
+    replay_fail(l.frame, "expected " + l.args[0] + " " + l.args[1] + ", got " + got);
+    return false;
+}
+
+std::string check_await(const replay_line& l) {
+    if (l.args.size() != 3) return "use: await NAME VALUE LIMIT";
+    int limit;
+    if (!parse_int(l.args[2], limit) || limit < 0) return "not a frame count: " + l.args[2];
+    return check_value(l.args[0], l.args[1]);
+}
+
+std::string check_quit(const replay_line& l) {
+    return l.args.empty() ? std::string() : "quit takes no arguments";
+}
+
+bool act_quit(const replay_line&) { return false; }
+
+void add_builtins() {
+    if (builtins_added) return;
+    builtins_added = true;
+    verbs.push_back({"key", rp_frame_start, check_key, act_key});
+    verbs.push_back({"mouse", rp_frame_start, check_mouse, act_mouse});
+    verbs.push_back({"click", rp_frame_start, check_click, act_click});
+    verbs.push_back({"shot", rp_frame_end, check_shot, act_shot});
+    verbs.push_back({"expect", rp_frame_end, check_expect, act_expect});
+    verbs.push_back({"await", rp_frame_end, check_await, nullptr});
+    verbs.push_back({"quit", rp_frame_end, check_quit, act_quit});
+}
+
+} // namespace
+
+void replay_add_verb(const replay_verb& verb) {
+    add_builtins();
+    verbs.push_back(verb);
+}
+
+void replay_add_value(const char* name, replay_value_fn fn) { values.push_back({name, fn}); }
+
+std::string replay_path(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return startdir + "/" + name;
+}
+
+void replay_fail(int frame, const std::string& what) {
+    std::fprintf(stderr, "replay: frame %d: %s\n", frame, what.c_str());
+    std::fflush(stderr);
+    exit_code = 3;
+}
+
+bool replay_load(const char* path) {
+    add_builtins();
+    char cwd[4096];
+    startdir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "replay: cannot open %s\n", path);
+        exit_code = 2;
+        return false;
+    }
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        std::vector<std::string> w = split(text);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) {
+            std::fprintf(stderr, "replay: %s:%d: %s\n", path, number, why.c_str());
+            exit_code = 2;
+            return false;
+        };
+        replay_line l;
+        l.number = number;
+        std::string f = w[0];
+        if (f[0] == '+') {
+            l.relative = true;
+            f = f.substr(1);
+        }
+        if (!parse_int(f, l.offset) || l.offset < 0) return bad("not a frame: " + w[0]);
+        if (w.size() < 2) return bad("no verb");
+        l.verb = w[1];
+        l.args.assign(w.begin() + 2, w.end());
+        const replay_verb* v = find_verb(l.verb);
+        if (!v) return bad("unknown verb '" + l.verb + "'");
+        std::string why = v->check ? v->check(l) : std::string();
+        if (!why.empty()) return bad(why);
+        if (v->phase == rp_startup && (l.relative || l.offset != 0))
+            return bad(l.verb + " belongs to frame 0");
+        lines.push_back(l);
+    }
+    active_end = 0;
+    resolve_from(0, 0);
+    loaded = true;
+    return true;
+}
+
+bool replay_active() { return loaded; }
+
+bool replay_startup() {
+    if (!loaded) return exit_code == 0;
+    for (size_t i = 0; i < active_end; ++i) {
+        replay_line& l = lines[i];
+        const replay_verb* v = find_verb(l.verb);
+        if (l.done || v->phase != rp_startup) continue;
+        l.done = true;
+        if (v->act && !v->act(l)) return false;
+    }
+    return true;
+}
+
+void replay_frame_start(int frame) {
+    if (!loaded) return;
+    if (steer_x < 0) input_mouse_internal(&steer_x, &steer_y);
+    for (const input_event& ev : next_frame_events) headless_push_input(ev);
+    next_frame_events.clear();
+    for (size_t i = 0; i < active_end; ++i) {
+        replay_line& l = lines[i];
+        const replay_verb* v = find_verb(l.verb);
+        if (l.done || v->phase != rp_frame_start || l.frame > frame) continue;
+        l.done = true;
+        v->act(l);
+    }
+}
+
+bool replay_frame_end(int frame) {
+    if (!loaded) return true;
+    for (size_t i = 0; i < active_end; ++i) {
+        replay_line& l = lines[i];
+        const replay_verb* v = find_verb(l.verb);
+        if (l.done || v->phase != rp_frame_end || l.frame > frame) continue;
+        if (l.verb == "await") {
+            std::string got;
+            if (value_holds(l.args[0], l.args[1], got)) {
+                l.done = true;
+                resolve_from(i + 1, frame);
+                continue;
+            }
+            if (frame - l.frame >= std::atoi(l.args[2].c_str())) {
+                replay_fail(frame, "expected " + l.args[0] + " " + l.args[1] + ", got " + got);
+                return false;
+            }
+            break; // later lines wait for it
+        }
+        l.done = true;
+        if (v->act && !v->act(l)) return false;
+    }
+    // The mouse may have been moved by the game itself (a centring, a clamp at the edge).
+    input_mouse_internal(&steer_x, &steer_y);
+    return true;
+}
+
+int replay_exit_code() { return exit_code; }
+
+void replay_reset() {
+    lines.clear();
+    next_frame_events.clear();
+    active_end = 0;
+    loaded = false;
+    exit_code = 0;
+    steer_x = steer_y = -1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Replay scripts: one event per line, "FRAME VERB ARGS...", FRAME counting main-loop frames
+// from 1 ("+N" is N frames after the line before; after an await, after the frame at which
+// it was met). Input verbs act at the start of their frame, before input is polled; shot,
+// expect, await and quit act after their frame is complete. Lines at frame 0 answer
+// start-up dialogs.
+#include <string>
+#include <vector>
+
+// Reads the script; a malformed line, an unknown verb or name ends the program with exit
+// code 2 after printing the line number. Relative file names in the script are taken from
+// the directory the program was started in.
+bool replay_load(const char* path);
+bool replay_active();
+
+// Frame 0: answers to start-up dialogs. False when the script failed.
+bool replay_startup();
+void replay_frame_start(int frame);
+// False when the loop is to end (quit, or a failed expect or await).
+bool replay_frame_end(int frame);
+// 0, or 3 after a failed expect/await (2 for a script error).
+int replay_exit_code();
+void replay_reset();
+
+// --- extending the script language -----------------------------------------------------
+enum replay_phase : int { rp_startup = 0, rp_frame_start = 1, rp_frame_end = 2 };
+
+struct replay_line {
+    int number = 0;  // line number in the file
+    int frame = 0;   // resolved frame
+    bool relative = false;
+    int offset = 0;
+    std::string verb;
+    std::vector<std::string> args;
+    bool done = false;
+};
+
+// A verb's check runs at load time (return an error text, empty for fine); its action runs
+// in its phase. An action returning false ends the loop (with replay_fail for a failure).
+struct replay_verb {
+    const char* name;
+    int phase;
+    std::string (*check)(const replay_line& line);
+    bool (*act)(const replay_line& line);
+};
+void replay_add_verb(const replay_verb& verb);
+
+// A value expect/await can read besides the tunables, curstate and stateframes: it writes
+// the value's text (compared as text) and returns true.
+using replay_value_fn = void (*)(std::string& out);
+void replay_add_value(const char* name, replay_value_fn fn);
+
+// Reports a failure ("replay: frame F: ...") and makes the exit code 3.
+void replay_fail(int frame, const std::string& what);
+// A file name of the script, made absolute against the starting directory.
+std::string replay_path(const std::string& name);

@@ -1,0 +1,20 @@
+#pragma once
+// The main window and its message pump, over the platform's video service.
+#include "platform/platform.h"
+
+extern window_state mainwindow;
+
+// Creates the one window (full-screen unless windowed), titled with setup.txt's second line.
+bool window_create(int width, int height, bool fullscreen);
+// Handles every pending message; 0 when the program is to end.
+int window_pump();
+// Each reports its change exactly once and clears the change flag in every case.
+int window_deactivated();
+int window_reactivated();
+void window_post_quit();
+// The system cursor's display counter, brought to exactly target (-1 hidden, 0 shown).
+void window_cursor_counter_to(int target);
+
+// The microsecond clock (low 32 bits; callers work with differences) and the ms tick count.
+int clock_micros();
+unsigned clock_ticks();

@@ -1,0 +1,351 @@
+// The stock sound bank, sound/sound.tag: every index the game plays, made here from noise,
+// filters and envelopes, and the judges' marks and a few short lines spoken by espeak-ng
+// while the data set is built. 22,050 Hz, 16-bit mono throughout.
+#include "content/stock/sound/synth.h"
+#include "content/tools/registry.h"
+#include "content/writers/soundbank.h"
+#include "content/writers/wav.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+using snd::wave;
+constexpr int bank_size = 161;
+
+// --- spoken lines ---------------------------------------------------------------------
+
+// espeak-ng speaks text into a WAV file; the same text gives the same bytes on every run.
+// The argument vector is fixed: the text is one argument, never seen by a shell.
+bool speak_to(const std::string& text, const std::string& wav_path, const char* pitch) {
+    std::string tool = "/usr/bin/espeak-ng";
+    if (access(tool.c_str(), X_OK) != 0) return false;
+    std::string voice = "en-us", speed = "150";
+    std::vector<char*> argv = {tool.data(), const_cast<char*>("-v"), voice.data(),
+                               const_cast<char*>("-s"), speed.data(), const_cast<char*>("-p"),
+                               const_cast<char*>(pitch), const_cast<char*>("-w"),
+                               const_cast<char*>(wav_path.c_str()), const_cast<char*>("--"),
+                               const_cast<char*>(text.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string spool_path; // set by the writer: where the speech is spooled
+
+wave voice(const char* text, const char* pitch) {
+    wave w;
+    if (speak_to(text, spool_path, pitch)) {
+        std::ifstream f(spool_path, std::ios::binary);
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        wav_info info;
+        if (wav_parse(bytes, info) && info.bits == 16 && info.channels == 1) {
+            // espeak-ng speaks at 22,050 Hz; anything else is resampled by nearest sample.
+            const size_t n = info.data.size() / 2;
+            const double step = static_cast<double>(info.rate) / snd::rate;
+            for (double p = 0; p < static_cast<double>(n); p += step) {
+                const size_t i = static_cast<size_t>(p);
+                w.push_back(static_cast<std::int16_t>(info.data[2 * i] | (info.data[2 * i + 1] << 8)) / 32768.0f);
+            }
+        }
+        std::remove(spool_path.c_str());
+    }
+    if (w.empty()) {
+        // Without the speech tool: a short two-note call in place of the words.
+        std::fprintf(stderr, "rinkdata: espeak-ng unavailable, \"%s\" is a tone\n", text);
+        w = snd::tone(520, 520, 0.18, 0.01, 0.08, 3);
+        snd::mix(w, snd::tone(390, 390, 0.25, 0.01, 0.1, 3), snd::samples(0.2));
+    }
+    snd::fade_ends(w, 0.005);
+    snd::normalize(w, 0.8f);
+    return w;
+}
+
+// --- the sounds -----------------------------------------------------------------------
+
+wave click(int i) {
+    wave w = snd::tone(1800 + 40 * (i % 7), 1200, 0.05, 0.0005, 0.008, 3, 0.4f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.02, 0.0003, 0.003, 2000, 8000), 0, 0.4f);
+    snd::normalize(w, 0.6f);
+    return w;
+}
+
+wave confirm(int i) {
+    wave w = snd::tone(660, 660, 0.09, 0.003, 0.05, 3);
+    snd::mix(w, snd::tone(990, 990, 0.14, 0.003, 0.07, 3), snd::samples(0.07));
+    snd::mix(w, click(i), 0, 0.5f);
+    snd::normalize(w, 0.6f);
+    return w;
+}
+
+wave back(int i) {
+    wave w = snd::tone(880, 880, 0.08, 0.003, 0.04, 3);
+    snd::mix(w, snd::tone(587, 587, 0.14, 0.003, 0.07, 3), snd::samples(0.07));
+    snd::mix(w, click(i), 0, 0.4f);
+    snd::normalize(w, 0.55f);
+    return w;
+}
+
+wave page_turn(int i) {
+    // A swish of paper: band-passed noise sweeping up (next) or down (previous).
+    snd::noise n(static_cast<std::uint32_t>(i));
+    wave w = snd::silence(0.35);
+    snd::biquad f;
+    for (size_t s = 0; s < w.size(); ++s) {
+        const double t = static_cast<double>(s) / snd::rate;
+        const double sweep = i == 44 ? t / 0.35 : 1.0 - t / 0.35;
+        if (s % 32 == 0) f.bandpass(static_cast<float>(1500 + 3500 * sweep), 1.5f);
+        w[s] = f.run(n.white()) * static_cast<float>(std::sin(3.14159 * t / 0.35));
+    }
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 9, 0.03, 0.001, 0.008, 800, 4000), snd::samples(0.3),
+             0.8f);
+    snd::normalize(w, 0.5f);
+    return w;
+}
+
+wave shutter(int i) {
+    wave w = snd::noise_burst(static_cast<std::uint32_t>(i), 0.04, 0.0003, 0.006, 1500, 9000);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 1, 0.06, 0.0003, 0.01, 800, 6000), snd::samples(0.08));
+    snd::mix(w, snd::tone(3000, 2000, 0.03, 0.0005, 0.005), 0, 0.3f);
+    snd::normalize(w, 0.7f);
+    return w;
+}
+
+wave printer(int i) {
+    // A print head running to and fro: a buzz whose pitch steps, with a paper feed at the end.
+    wave w;
+    for (int pass = 0; pass < 4; ++pass) {
+        wave b = snd::tone(160 + 20 * (pass % 2), 160 + 20 * (pass % 2), 0.3, 0.01, 1.0, 8, 0.8f);
+        snd::fade_ends(b, 0.02);
+        snd::mix(w, b, snd::samples(0.32 * pass), 0.5f);
+    }
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.3, 0.05, 0.1, 300, 2500), snd::samples(1.3), 0.6f);
+    snd::normalize(w, 0.5f);
+    return w;
+}
+
+wave sweep_down(int i) {
+    wave w = snd::tone(900, 150, 0.3, 0.005, 0.15, 4, 0.5f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.25, 0.01, 0.08, 300, 3000), 0, 0.5f);
+    snd::normalize(w, 0.55f);
+    return w;
+}
+
+wave sweep_up(int i) {
+    wave w = snd::tone(300, 1400, 0.25, 0.005, 0.2, 4, 0.5f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.2, 0.05, 0.05, 1000, 6000), 0, 0.3f);
+    snd::normalize(w, 0.55f);
+    return w;
+}
+
+wave arpeggio_up(int) {
+    wave w;
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+    for (int k = 0; k < 4; ++k) snd::mix(w, snd::tone(notes[k], notes[k], 0.25, 0.003, 0.09, 3), snd::samples(0.07 * k));
+    snd::normalize(w, 0.55f);
+    return w;
+}
+
+wave camera_switch(int i) {
+    wave w = snd::noise_burst(static_cast<std::uint32_t>(i), 0.25, 0.12, 0.04, 500, 5000);
+    snd::mix(w, click(i), snd::samples(0.2), 0.8f);
+    snd::normalize(w, 0.55f);
+    return w;
+}
+
+wave blade_swish(int i) {
+    // A skate blade carving the ice: bright noise rising and falling.
+    snd::noise n(static_cast<std::uint32_t>(i) * 7);
+    wave w = snd::silence(0.5 + 0.05 * (i % 4));
+    snd::biquad f;
+    f.bandpass(static_cast<float>(3500 + 300 * (i % 5)), 2.0f);
+    for (size_t s = 0; s < w.size(); ++s) {
+        const double t = static_cast<double>(s) / snd::rate;
+        w[s] = f.run(n.white()) * static_cast<float>(std::pow(std::sin(3.14159 * t / (w.size() / double(snd::rate))), 2));
+    }
+    snd::normalize(w, 0.45f);
+    return w;
+}
+
+wave cheer(int i) {
+    // A crowd lifting into a cheer, with whistles and applause.
+    const double len = i == 98 || i == 99 ? 3.0 : 2.2;
+    wave w = snd::crowd(static_cast<std::uint32_t>(i), len, 1.0f);
+    for (size_t s = 0; s < w.size(); ++s) w[s] *= snd::env_ad(static_cast<double>(s) / snd::rate, 0.25, len * 0.45);
+    snd::normalize(w, 0.5f);
+    snd::mix(w, snd::applause(static_cast<std::uint32_t>(i) + 100, len * 0.9, i == 98 || i == 99 ? 120 : 70), 0,
+             0.5f);
+    snd::noise n(static_cast<std::uint32_t>(i) + 5);
+    for (int k = 0; k < 1 + i % 3; ++k) {
+        const double hz = 1800 + 900 * n.uniform();
+        wave whistle = snd::tone(hz, hz * 1.3, 0.45, 0.03, 0.3, 2, 0.2f);
+        snd::mix(w, whistle, snd::samples(0.2 + 1.2 * n.uniform()), 0.18f);
+    }
+    snd::fade_ends(w, 0.05);
+    snd::normalize(w, 0.75f);
+    return w;
+}
+
+wave crowd_loop(int i) {
+    // The kiss-and-cry murmur: loops without a seam.
+    wave w = snd::crowd(static_cast<std::uint32_t>(i), 4.5, 0.2f);
+    snd::make_loop(w, 0.5);
+    snd::normalize(w, 0.4f);
+    return w;
+}
+
+wave applause_long(int i) {
+    wave w = snd::applause(static_cast<std::uint32_t>(i), 4.0, 140);
+    wave c = snd::crowd(static_cast<std::uint32_t>(i) + 3, 4.0, 0.6f);
+    snd::normalize(c, 0.3f);
+    snd::mix(w, c, 0, 1.0f);
+    snd::fade_ends(w, 0.3);
+    snd::normalize(w, 0.7f);
+    return w;
+}
+
+wave groan(int i) {
+    // The crowd's "ooh" at a bad landing: a falling vowel of many voices, and a low buzz.
+    wave w = snd::silence(1.2);
+    snd::noise n(static_cast<std::uint32_t>(i));
+    for (int v = 0; v < 12; ++v) {
+        const double f0 = 180 + 120 * n.uniform();
+        wave o = snd::tone(f0, f0 * 0.7, 1.2, 0.15, 0.5, 6, 0.55f);
+        snd::mix(w, o, snd::samples(0.05 * n.uniform()), 0.1f);
+    }
+    snd::biquad f;
+    f.lowpass(900, 0.8f);
+    for (float& s : w) s = f.run(s);
+    snd::mix(w, snd::tone(110, 100, 0.35, 0.005, 0.2, 10, 0.8f), 0, 0.15f);
+    snd::normalize(w, 0.6f);
+    return w;
+}
+
+wave warning(int) {
+    wave w = snd::tone(1320, 1320, 0.1, 0.002, 0.05, 2);
+    snd::mix(w, snd::tone(1320, 1320, 0.1, 0.002, 0.05, 2), snd::samples(0.16));
+    snd::normalize(w, 0.5f);
+    return w;
+}
+
+wave refusal(int) {
+    wave w = snd::tone(150, 140, 0.35, 0.005, 0.3, 12, 0.85f);
+    snd::fade_ends(w, 0.02);
+    snd::normalize(w, 0.5f);
+    return w;
+}
+
+wave fanfare(int) {
+    // Three brassy notes and a held chord.
+    wave w;
+    const double n1[] = {392.0, 523.25, 659.25};
+    for (int k = 0; k < 3; ++k) snd::mix(w, snd::tone(n1[k], n1[k], 0.2, 0.01, 0.15, 8, 0.7f), snd::samples(0.15 * k));
+    const double chord[] = {523.25, 659.25, 783.99, 1046.5};
+    for (double hz : chord) snd::mix(w, snd::tone(hz, hz, 1.2, 0.02, 0.5, 8, 0.7f), snd::samples(0.45), 0.6f);
+    snd::biquad f;
+    f.lowpass(3000, 0.7f);
+    for (float& s : w) s = f.run(s);
+    snd::normalize(w, 0.7f);
+    return w;
+}
+
+wave unused(int) { return snd::silence(0.05); }
+
+// The spoken lines.
+const char* const marks[] = {"four point oh",  "four point one",  "four point two",  "four point three",
+                             "four point four", "four point five", "four point six",  "four point seven",
+                             "four point eight", "four point nine", "five point oh",  "five point one",
+                             "five point two",  "five point three", "five point four", "five point five",
+                             "five point six",  "five point seven", "five point eight", "five point nine",
+                             "six point oh"};
+
+wave mark(int i) { return voice(marks[i - 46], "40"); }
+wave farewell(int i) {
+    const char* text = i == 3 ? "Bye bye!" : i == 95 ? "See you on the ice!" : i == 96 ? "Come back soon!" : "Goodbye!";
+    return voice(text, "70");
+}
+wave lets_go(int i) {
+    wave w = voice("Hey, let's go skate!", "70");
+    snd::mix(w, click(i), 0, 0.4f);
+    return w;
+}
+
+struct bank_row {
+    int first, last;
+    const char* name;
+    wave (*make)(int index);
+};
+
+// clang-format off
+//                        first last  name              make
+constexpr bank_row rows[] = {
+    {  1,   1, "click activities",   click},
+    {  2,   2, "lets go skate",      lets_go},
+    {  3,   3, "farewell bye bye",   farewell},
+    {  4,   4, "back to menu",       back},
+    {  5,   5, "camera shutter",     shutter},
+    {  6,   9, "click",              click},
+    { 10,  14, "blade swish",        blade_swish},
+    { 15,  15, "cheer",              cheer},
+    { 16,  16, "camera switch",      camera_switch},
+    { 18,  18, "printer",            printer},
+    { 20,  20, "delete",             sweep_down},
+    { 21,  21, "save",               arpeggio_up},
+    { 23,  23, "zoom",               sweep_up},
+    { 27,  27, "back",               back},
+    { 35,  35, "play program",       confirm},
+    { 36,  36, "go skate",           arpeggio_up},
+    { 37,  42, "cheer",              cheer},
+    { 43,  44, "page turn",          page_turn},
+    { 45,  45, "crowd pleaser",      cheer},
+    { 46,  66, "mark",               mark},
+    { 67,  67, "applause",           applause_long},
+    { 68,  68, "crowd loop",         crowd_loop},
+    { 69,  69, "extra cheer",        cheer},
+    { 95,  97, "farewell",           farewell},
+    { 98,  99, "big cheer",          cheer},
+    {148, 148, "bad timing",         groan},
+    {149, 149, "timing warning",     warning},
+    {150, 150, "refusal",            refusal},
+    {153, 153, "click options",      click},
+    {160, 160, "fanfare",            fanfare},
+};
+// clang-format on
+
+void write_bank(const std::string& outdir) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(outdir) / "sound";
+    fs::create_directories(dir);
+    spool_path = (dir / ".speech.wav").string();
+    std::vector<soundbank_sound> sounds(bank_size);
+    for (int i = 0; i < bank_size; ++i) {
+        const bank_row* row = nullptr;
+        for (const bank_row& r : rows)
+            if (i >= r.first && i <= r.last) row = &r;
+        soundbank_sound& s = sounds[static_cast<size_t>(i)];
+        wave w = row ? row->make(i) : unused(i);
+        s.name = row ? row->name : "unused";
+        if (row && row->make == mark) s.name = std::string("mark ") + marks[i - 46];
+        s.data = snd::to_pcm16(w);
+    }
+    const std::vector<std::uint8_t> bank = soundbank_write(sounds);
+    std::ofstream((dir / "sound.tag").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
+}
+
+rinkdata_writer_reg reg{700, "sound bank", write_bank};
+
+} // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The engine's compiled model: meshes with per-frame vertices and normals, materials with
+// their textures, and the global body table. Bodies are referred to by their index in the
+// table (the body id), -1 for none.
+#include <cstdint>
+
+struct vec {
+    float x, y, z, w;
+};
+
+// Texture coordinates in texture widths and heights (1.0 spans the texture once).
+struct texel {
+    float u, v;
+};
+
+// The front face is the one whose corners run i0, i1, i2.
+struct face {
+    int i0, i1, i2;
+    int mat;
+};
+
+// A run of faces and the run of vertices they use, all sharing one mat.
+struct group {
+    int mat;
+    int vert;
+    int nvert;
+    int face;
+    int nface;
+};
+
+// Material flags (mhflags).
+enum : int {
+    HASTRANS = 0x1,   // constant translucency; set per frame by the geometry pipeline
+    USELIGHTS = 0x2,  // lit surface (its luminosity is 0)
+    HASENVMAP = 0x4,  // texture applied as a reflection map
+    HASNOZBUFF = 0x8, // drawn without the depth buffer
+    HASCLAMP = 0x10,  // texture coordinates clamped, not repeated
+    bad32 = 0x20,     // never set
+    bad64 = 0x40,
+    bad128 = 0x80,
+    HAS4BALPHA = 0x100, // pixels are 4-4-4-4
+    HAS1BALPHA = 0x200, // pixels are 1-5-5-5
+    HAS565 = 0x400,     // pixels are 5-6-5
+};
+
+// The pixel-format bits of mhflags.
+constexpr int mh_format_mask = HAS4BALPHA | HAS1BALPHA | HAS565;
+
+struct mat {
+    int mflags; // render class: 0 not drawn, 1 opaque, 2 translucent, 3 no depth buffer
+    int mlogw;  // log2 of the texture width
+    int mlogh;  // log2 of the texture height
+    uint16_t* pixels; // the texture frame in use
+    int mhflags;
+    int mid;    // texture id in the texture manager
+    int mtrans; // opacity 0..255 (255 opaque)
+    int nseq;   // texture frames (1 for a still texture)
+    uint16_t* pixelbase; // all frames; owned by the texture manager once registered
+};
+
+constexpr int matname_len = 16; // surface names cut to 15 characters
+constexpr int body_name_len = 64;
+
+struct body {
+    vec** verts;   // nframe pointers, each to nvert positions
+    vec** norms;   // nframe pointers, each to nvert normals
+    texel* texels; // nvert texels, with texel_front_room free texels before the first
+    face* faces;
+    group* groups;
+    mat* mats;
+    char (*matnames)[matname_len];
+    int nframe;
+    int nvert;
+    int nface;
+    int ngroup;
+    int nmat;
+    int deformed;         // bones the vertices are bound to (0 for a rigid body)
+    uint16_t* boneidx;    // nvert: the bone each vertex follows
+    uint16_t* bonenchild; // deformed: bone structure recorded at binding time
+    vec boxmin, boxmax;
+    vec boneboxmin, boneboxmax;
+    char name[body_name_len];
+};
+
+// The texel block of a body in the table starts this many texels before body.texels.
+constexpr int texel_front_room = 12;
+
+// The body table.
+constexpr int max_bodies = 2048;
+extern body bodies[max_bodies];
+extern int nbodies;       // records in use; ids run 0..nbodies-1
+extern int bodypermbase;  // persistent mark: bodies below it live for the whole run
+
+int body_load(const char* path); // -1 for no path
+int body_find(const char* name); // case-insensitive, name cut to 63 characters; -1 if absent
+void body_mark();
+void body_unmark();
+void body_free_above_mark();
+
+// Procedural box bodies (markers of nulls, cameras and lights, and simple props).
+void body_box_begin(int nvert, int nface, int mlogw, int mlogh, uint16_t* pixels,
+                    const char* name, int mhflags);
+void body_box_vertex(float x, float y, float z, float u, float v);
+void body_box_face(int a, int b, int c);
+void body_box(float x0, float y0, float z0, float x1, float y1, float z1);
+int body_box_end();
+
+// Helpers shared with the LWO conversion and other builders.
+void body_bounds(body* b);          // boxmin/boxmax and the bone box over all frames
+void body_flat_normals(body* b);    // per-face normals summed at the corners, normalised
+texel* body_texels_alloc(int n);    // n texels after texel_front_room free ones
+void body_texels_free(texel* t);    // frees a block from body_texels_alloc

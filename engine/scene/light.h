@@ -1,0 +1,38 @@
+#pragma once
+// The ambient light, the table of directional lights and vertex lighting.
+#include "engine/scene/envelope.h"
+#include "engine/scene/math.h"
+
+#include <cstdint>
+
+struct tree;
+
+constexpr int max_lights = 200;
+
+struct dirlight {
+    vec colour; // 255 is full; more saturates later
+    float intensity;
+    envelope intenv; // animated when keys is set
+    tree* node;      // none for a light added by code
+    vec dir;         // world direction the light travels
+};
+
+struct amblight_t {
+    vec colour;
+    float intensity;
+    envelope intenv;
+    tree* node;
+};
+
+extern dirlight dirlights[max_lights];
+extern amblight_t amblight;
+// ndirlights (the tunable) counts the slots in use.
+
+void light_set_ambient(float r, float g, float b, float intensity);
+int light_add(float r, float g, float b, float intensity, float x, float y, float z);
+void lights_prepare();
+void lights_colour_vertices();
+void scene_animate();
+void lights_release();
+// A freed light node gives its slot back (the last slot moves into its place).
+void light_remove(tree* node);

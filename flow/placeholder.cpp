@@ -1,0 +1,18 @@
+#include "flow/placeholder.h"
+
+#include "app/tunables.h"
+#include "engine/render/display.h"
+#include "engine/render/text.h"
+#include "flow/state.h"
+
+#include <cstdio>
+#include <cstring>
+
+void placeholder_screen_update(int s) {
+    display_beginframe();
+    if (!backbuf) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "state %d: %s", s, state_name(s));
+    int x = (xres - 8 * static_cast<int>(std::strlen(text))) / 2;
+    text_draw_ink(x, yres / 2 - 4, text, pack_rgb(247, 89, 143), backbuf, src16pitch);
+}

@@ -1,0 +1,186 @@
+// Configuration files and the token-list reader, on files written into a temporary data root.
+#include "app/config.h"
+#include "app/paths.h"
+#include "app/tokens.h"
+#include "app/tunables.h"
+#include "tests/support/fatal_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ConfigTest : testing::Test {
+    std::string root;
+    void SetUp() override {
+        tunables_reset();
+        root = test_temp_dir();
+        fs::create_directories(root + "/config");
+        fs::create_directories(root + "/routine");
+        data_root_set(root.c_str());
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root + "/" + rel, std::ios::binary) << text;
+    }
+};
+
+TEST_F(ConfigTest, LaterFilesWin) {
+    write("config/config.txt", "xres 1024\n");
+    write("config/config2.txt", "xres 1024\nyres 768\n");
+    write("config/config3.txt", "xres 800\n");
+    config_apply("config.txt");
+    config_apply("config2.txt");
+    config_apply("config3.txt");
+    EXPECT_EQ(xres, 800);
+    EXPECT_EQ(yres, 768);
+    EXPECT_EQ(dir_depth(), 0);
+}
+
+struct value_case {
+    const char* text;
+    const char* row;
+    double want;
+};
+
+TEST_F(ConfigTest, ValuesConvertByRowType) {
+    const value_case cases[] = {
+        {"cammode 1", "cammode", 1},             // enum by number
+        {"cammode fly", "cammode", 0},           // an enum name is not read as its value
+        {"skinred 300", "skinred", 44},          // bytes keep the low 8 bits
+        {"'current anim' 5", "current anim", 5}, // quoted names with spaces
+        {"'pitch height' 12.5", "pitch height", 12.5},
+        {"camzoom 2.5e1", "camzoom", 25.0},
+        {"fpswanted 15abc", "fpswanted", 15}, // leading digits only
+        {"state x", "state", 0},              // no digits gives 0
+    };
+    for (const value_case& c : cases) {
+        tunables_reset();
+        write("config/config.txt", std::string(c.text) + "\n");
+        config_apply("config.txt");
+        tunable* row = tunable_find(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        double got = row->type == tt_float   ? *static_cast<float*>(row->value)
+                     : row->type == tt_byte ? *static_cast<std::uint8_t*>(row->value)
+                                            : *static_cast<int*>(row->value);
+        EXPECT_DOUBLE_EQ(got, c.want) << c.text;
+    }
+}
+
+TEST_F(ConfigTest, CommentsLabelsAndEmptyFiles) {
+    write("config/config.txt", "# only a comment\n   # another\n");
+    config_apply("config.txt");
+    write("config/config.txt", "---- 5\nstate 3 # trailing comment\n");
+    config_apply("config.txt");
+    EXPECT_EQ(state, 3);
+    write("config/config.txt", "");
+    config_apply("config.txt");
+    EXPECT_EQ(state, 3);
+}
+
+TEST_F(ConfigTest, BadFilesAreFatalAndLeaveTheStackBalanced) {
+    write("config/config.txt", "state 7 xres\n");
+    fatal_error e = expect_fatal([] { config_apply("config.txt"); });
+    EXPECT_EQ(e.caption, "err");
+    EXPECT_EQ(e.text, "config.txt not right try lines like: state 7");
+    EXPECT_EQ(dir_depth(), 0);
+
+    write("config/config.txt", "nosuchrow 1\n");
+    e = expect_fatal([] { config_apply("config.txt"); });
+    EXPECT_EQ(e.text, "entry 'nosuchrow' not in the list");
+    EXPECT_EQ(dir_depth(), 0);
+
+    e = expect_fatal([] { config_apply("config2.txt"); });
+    EXPECT_EQ(e.caption, "err");
+    EXPECT_EQ(e.text, "can't open tokfile config2.txt");
+
+    e = expect_fatal([] { setup_read(); });
+    EXPECT_EQ(e.caption, "Error");
+    EXPECT_EQ(e.text, "Can't read setup.txt");
+}
+
+TEST_F(ConfigTest, PhrasesCloseFromTheSecondWordOn) {
+    // 'state' does not close after its first word and takes the following tokens along.
+    write("config/t.txt", "'state' 7 'a b' c\n'open to the end");
+    dir_set("config");
+    token_list list = token_list_read("t.txt");
+    ASSERT_EQ(list.count, 3);
+    EXPECT_STREQ(list.tokens[0], "state' 7 'a b");
+    EXPECT_STREQ(list.tokens[1], "c");
+    EXPECT_STREQ(list.tokens[2], "open to the end");
+    token_list_free(list);
+    dir_set("");
+}
+
+TEST_F(ConfigTest, SetupOptionsAndTunes) {
+    write("config/setup.txt", "Key One\nCalyra Dovan Figure Skating\nKey Three\n");
+    write("config/options.txt", "ann\n2\n1\n");
+    write("routine/tunes.txt", "waltz.mid,The Waltz,10\nswan.mid,Swan\n");
+    setup_read();
+    options_read();
+    tunes_read();
+    EXPECT_STREQ(windowname, "Calyra Dovan Figure Skating");
+    EXPECT_STREQ(setupkey3, "Key Three");
+    EXPECT_STREQ(playername, "ANN");
+    EXPECT_EQ(thelod, 2);
+    EXPECT_EQ(printformat, 1);
+    ASSERT_EQ(tunecount, 2);
+    EXPECT_STREQ(tunelist[0].filename, "waltz.mid");
+    EXPECT_STREQ(tunelist[0].title, "The Waltz");
+    EXPECT_EQ(tunelist[0].number, 10);
+    EXPECT_STREQ(tunelist[1].title, "Swan\n"); // the line end stays with the last field
+    tunes_free();
+}
+
+TEST_F(ConfigTest, OptionsAreRewrittenWhole) {
+    std::snprintf(playername, sizeof playername, "ANN");
+    thelod = 1;
+    printformat = 0;
+    ASSERT_TRUE(options_write());
+    std::ifstream in(root + "/config/options.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "ANN\n1\n0\n");
+    EXPECT_FALSE(fs::exists(root + "/config/options.txt.tmp"));
+    // Missing files leave the defaults.
+    fs::remove(root + "/config/options.txt");
+    thelod = 3;
+    options_read();
+    EXPECT_EQ(thelod, 3);
+}
+
+TEST(Tunables, TableShapeAndSharedRows) {
+    tunables_reset();
+    EXPECT_STREQ(tunables[0].name, "---- new LOW LEVEL CAMERA ----");
+    EXPECT_STREQ(tunables[tunable_count - 1].name, "---- BUTTONS ----");
+    struct row_case {
+        const char* name;
+        int type;
+        int step;
+    };
+    const row_case rows[] = {
+        {"camtx", tt_float, 16384}, {"camzoom", tt_float, 256}, {"cammode", tt_enum, 1},
+        {"skinred", tt_byte, 4},    {"zbscale[3]", tt_float, 0}, {"zbscale", tt_float, 64},
+        {"scoreavg", tt_float, 1},  {"alphacutoff", tt_int, 4},  {"zobj1", tt_float, 32768},
+        {"camtypes[6]", tt_enum, 1}, {"bodyscale3z", tt_float, 64}, {"round", tt_int, 1},
+    };
+    for (const row_case& r : rows) {
+        tunable* t = tunable_find(r.name);
+        ASSERT_NE(t, nullptr) << r.name;
+        EXPECT_EQ(t->type, r.type) << r.name;
+        EXPECT_EQ(t->step, r.step) << r.name;
+    }
+    EXPECT_EQ(tunable_find("zbscale")->value, tunable_find("zbscale[0]")->value);
+    EXPECT_EQ(tunable_find("1bitalpha")->value, tunable_find("colorkey")->value);
+    EXPECT_STREQ(tunable_find("colorkey")->names[onebitalpha], "no");
+    EXPECT_EQ(xres, 640);
+    EXPECT_EQ(fpswanted, 30);
+    EXPECT_EQ(camtypes[2], 4); // scrollxz
+    EXPECT_FLOAT_EQ(fixcamposs[6][0], -2312.0f);
+}
+
+} // namespace
