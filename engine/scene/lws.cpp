@@ -120,7 +120,7 @@ int marker_body(const char* name) {
         for (int f = 0; f < 4; ++f) {
             for (int v = 0; v < 4; ++v)
                 body_box_vertex(fins[f][v][0], fins[f][v][1], fins[f][v][2], uv[v][0], uv[v][1]);
-            int b = 8 + 4 * f;
+            int b = 4 * f; // counted from the box base, which the box moved past
             body_box_face(b, b + 1, b + 2);
             body_box_face(b + 1, b + 3, b + 2);
             body_box_face(b, b + 2, b + 1);
@@ -245,7 +245,10 @@ void on_bonename() {
     char stem[tree_name_len - 6]; // room for the "b_NNN_" prefix
     copy_bounded(stem, rest, sizeof stem);
     if (char* dot = std::strrchr(stem, '.')) *dot = '\0';
-    std::snprintf(rd.bonename, sizeof rd.bonename, "b_%03d_%s", rd.bonecount % 1000, stem);
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "b_%03d_", rd.bonecount % 1000);
+    copy_bounded(rd.bonename, prefix, sizeof rd.bonename);
+    copy_bounded(rd.bonename + 6, stem, sizeof rd.bonename - 6);
     rd.bonecount++;
 }
 
@@ -453,6 +456,13 @@ tree* build_tree(const char* path) {
         if (!e.hasenv) {
             env_make_constant(e.envenv, 1.0f, rd.firstframe, rd.lastframe);
             e.hasenv = true;
+        }
+        for (int c = 0; c < 9; ++c) {
+            // An entry without a motion block stands still at its neutral values over the
+            // scene's frames, so its range and values are defined like any other.
+            if (!e.motion[c].keys)
+                env_make_constant(e.motion[c], c >= SCLX ? 1.0f : 0.0f, rd.firstframe,
+                                  rd.lastframe);
         }
         for (int c = 0; c < nchannels; ++c) {
             t->chan[c] = static_cast<envelope*>(mem_alloc_zeroed(max_seqs * sizeof(envelope)));

@@ -112,6 +112,31 @@ TEST_F(MidiTest, SeekJumpsOnlyWhilePlaying) {
     EXPECT_EQ(midi_state(), midi_loaded) << "stopped: seek does nothing";
 }
 
+// Peak level of the mix over the next ms milliseconds.
+int peak_over_ms(const std::string& dir, int ms) {
+    const std::string cap = dir + "/cap.wav";
+    EXPECT_TRUE(audio_capture_to(cap.c_str()));
+    advance_ms(ms);
+    audio_capture_close();
+    wav_info w;
+    EXPECT_TRUE(wav_parse(read_file(cap), w));
+    int peak = 0;
+    for (size_t i = 0; i + 1 < w.data.size(); i += 2)
+        peak = std::max(peak, std::abs(static_cast<std::int16_t>(w.data[i] | (w.data[i + 1] << 8))));
+    return peak;
+}
+
+TEST_F(MidiTest, SeekMovesTheSynthesiserToo) {
+    // 16 beats (8 s) of notes: after a seek to beat 14 the song ends within about two beats.
+    write_file(dir + "/t.mid", beat_tune(480, 16));
+    midi_play("t.mid", 0);
+    advance_ms(600);
+    EXPECT_GT(peak_over_ms(dir, 400), 1000);
+    midi_seek(14 * 768);
+    advance_ms(500 + 1000 + 1500); // a beat of waiting, two beats, then the release tail
+    EXPECT_LT(peak_over_ms(dir, 500), 100) << "the notes of beats 2 to 5 were skipped";
+}
+
 TEST_F(MidiTest, SecondSongReplacesTheFirstFromItsStart) {
     write_file(dir + "/a.mid", beat_tune(480, 64, 60));
     write_file(dir + "/b.mid", beat_tune(96, 64, 72));
@@ -126,19 +151,13 @@ TEST_F(MidiTest, SecondSongReplacesTheFirstFromItsStart) {
     EXPECT_LT(midi_position(), 1900);
 }
 
-TEST_F(MidiTest, MusicIsAudibleInTheMix) {
+TEST_F(MidiTest, MusicIsAudibleAndStopsWithTheSong) {
     write_file(dir + "/t.mid", beat_tune(480, 16));
-    const std::string cap = dir + "/cap.wav";
-    ASSERT_TRUE(audio_capture_to(cap.c_str()));
     midi_play("t.mid", 0);
-    advance_ms(2000);
-    audio_capture_close();
-    wav_info w;
-    ASSERT_TRUE(wav_parse(read_file(cap), w));
-    int peak = 0;
-    for (size_t i = 0; i + 1 < w.data.size(); i += 2)
-        peak = std::max(peak, std::abs(static_cast<std::int16_t>(w.data[i] | (w.data[i + 1] << 8))));
-    EXPECT_GT(peak, 1000);
+    EXPECT_GT(peak_over_ms(dir, 2000), 1000);
+    midi_stop();
+    advance_ms(1500);
+    EXPECT_LT(peak_over_ms(dir, 500), 100);
 }
 
 TEST_F(MidiTest, TunesPlayByIndexOnlyWithMusicOn) {
@@ -212,7 +231,7 @@ TEST(MidiFileCheck, RefusesDamagedFiles) {
     const row rows[] = {
         {"not MThd", 0, 'X'},       {"SMPTE division", 12, 0xE7},  {"zero division", 13, -2},
         {"format 2", 9, 2},         {"no tracks", 11, 0},          {"track length too big", 21, 0x7F},
-        {"cut in the header", 10, -1}, {"cut in the track", 30, -1}, {"bad status", 22 + 4, 0xF3},
+        {"cut in the header", 10, -1}, {"cut in the track", 30, -1}, {"bad status", 23, 0xF3},
     };
     for (const row& r : rows) {
         std::vector<std::uint8_t> b = good;

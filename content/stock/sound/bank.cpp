@@ -69,6 +69,11 @@ wave voice(const char* text, const char* pitch) {
         w = snd::tone(520, 520, 0.18, 0.01, 0.08, 3);
         snd::mix(w, snd::tone(390, 390, 0.25, 0.01, 0.1, 3), snd::samples(0.2));
     }
+    // espeak-ng pads its speech with silence; the marks follow each other closely.
+    size_t a = 0, b = w.size();
+    while (a < b && std::fabs(w[a]) < 0.002f) ++a;
+    while (b > a && std::fabs(w[b - 1]) < 0.002f) --b;
+    w = wave(w.begin() + static_cast<long>(a), w.begin() + static_cast<long>(b));
     snd::fade_ends(w, 0.005);
     snd::normalize(w, 0.8f);
     return w;

@@ -112,7 +112,7 @@ TEST(envelope, damaged_blocks_end_with_a_message) {
         const char* message;
     } cases[] = {
         {"(envelope) 1 1 5 0 0 0 0 0 Stop 1", "expected an endbehavior"},
-        {"(envelope) 1 1 5 0 0 0", "t.lws: the file ends inside an envelope"},
+        {"(envelope) 1 1 5 0 0 0", "t.lws: the file ends inside a value"},
         {"(envelope) 1 -4", "t.lws: bad key count -4 in an envelope"},
         {"(envelope) 1 900000000", "t.lws: bad key count 10000000 in an envelope"},
     };

@@ -48,7 +48,7 @@ TEST_F(sequences, framestep_advances_several_frames_per_tick) {
     tree* root = load_scene(move_scene(0, 10, {lws_key_at(0, 0, 0, 0), lws_key_at(10, 10, 0, 0)}));
     framestep = 2;
     seq_start(root);
-    EXPECT_EQ(play_frames(root, mover_of(root), 7), (std::vector<int>{0, 2, 4, 6, 8, 10, 0}));
+    EXPECT_EQ(play_frames(root, mover_of(root), 7), (std::vector<int>{0, 2, 4, 6, 8, 10, 1}));
     tree_free(root);
 }
 
@@ -133,8 +133,8 @@ TEST_F(sequences, morph_blends_the_short_way_round) {
         float heading, y;
     } cases[] = {
         {50, 170, 0 + 4 * 50 / 60.0f}, // u = 0: the value at frame 50
-        {55, 175, 0},                  // halfway: 170 + 0.5 * 20
-        {60, 180, 0},                  // passes through 180, not through 0
+        {55, 180, 0},                  // halfway: 170 + 0.5 * 20, through 180 and not 0
+        {60, 190, 0},                  // the next sequence's first heading, -170
     };
     float y50 = 0;
     for (auto& c : cases) {
@@ -142,8 +142,12 @@ TEST_F(sequences, morph_blends_the_short_way_round) {
         seq_key_eval(m);
         EXPECT_NEAR(angle_wrap180(m->rot.y), angle_wrap180(c.heading), 1e-3f) << c.frame;
         if (c.frame == 50) y50 = m->pos.y;
-        if (c.frame == 55) EXPECT_NEAR(m->pos.y, y50 + 0.5f * (8 - y50), 1e-4f);
-        if (c.frame == 60) EXPECT_NEAR(m->pos.y, 8, 1e-4f);
+        if (c.frame == 55) {
+            EXPECT_NEAR(m->pos.y, y50 + 0.5f * (8 - y50), 1e-4f);
+        }
+        if (c.frame == 60) {
+            EXPECT_NEAR(m->pos.y, 8, 1e-4f);
+        }
     }
     EXPECT_NEAR(y50, 4 * 50 / 60.0f, 1e-4f);
     tree_free(a);

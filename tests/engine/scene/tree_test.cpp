@@ -110,6 +110,7 @@ TEST_F(tree_ops, killed_node_is_gone_before_the_draw_walk) {
     scene_root = root;
     drawn_list::names.clear();
     scene_hooks.draw_node = drawn_list::draw;
+    showdrawpass2 = 0;
     scene_animate();
     tree_sweep(root);
     tree_transform_pass();
