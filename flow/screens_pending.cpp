@@ -1,12 +1,13 @@
 // Screens whose content comes with later work: each one clears the frame and shows the
 // state's name, so every state can be entered, left and seen. A screen moves out of this
 // file when it is built for real.
+#include "flow/frame_overlays.h"
 #include "flow/placeholder.h"
 #include "flow/screens.h"
 #include "flow/state.h"
 
 #define PENDING_SCREEN(name, id)                          \
-    void name##_init() {}                                 \
+    void name##_init() { drawcursor = 1; }                \
     void name##_update() { placeholder_screen_update(id); } \
     void name##_exit() {}
 

@@ -101,6 +101,8 @@ void rebuild_movie(const lwo_surf* surf, mat* m, const movie_variant& var, const
         fatal("err", "trouble reading sequence '%s' '%s'", surf->ctex.image, surf->ttex.image);
     if (cdig && tdig && ccount != tcount) fatal("err", "nseq1 %d != nseq2 %d", ccount, tcount);
     int nseq = std::max(ccount, tcount);
+    m->nseq = nseq;
+    if (curmovie.target) curmovie.target->nseq = nseq;
     std::FILE* f = file_open(curmovie.moviename, "wb");
     if (!f) fatal("err", "can't create moviefile '%s'", curmovie.moviename);
     int w = 1 << m->mlogw, h = 1 << m->mlogh;
@@ -249,44 +251,60 @@ int movie_open() {
     curmovie.width = static_cast<int>(get_le32(hdr + 12));
     curmovie.height = static_cast<int>(get_le32(hdr + 16));
     curmovie.frame = 0;
+    curmovie.next = 0;
     return curmovie.nseq;
 }
 
-int movie_next_frame() {
-    if (!curmovie.file) return curmovie.frame;
+namespace {
+// Reads the next frame's block of the open movie, wrapping after the last frame so every
+// frame of the file is shown.
+void movie_read_block(std::vector<uint8_t>& block) {
     std::FILE* f = curmovie.file;
-    if (++curmovie.frame >= curmovie.nseq) {
-        curmovie.frame = 0;
+    if (curmovie.next >= curmovie.nseq) {
+        curmovie.next = 0;
         std::fseek(f, movie_header_bytes, SEEK_SET);
     }
+    curmovie.frame = curmovie.next++;
     uint8_t lenb[4];
-    if (std::fread(lenb, 1, 4, f) != 4) {
-        movie_close();
-        fatal("err", "moviefile '%s' is truncated at frame %d", curmovie.moviename, curmovie.frame);
-    }
-    uint32_t len = get_le32(lenb);
+    bool ok = std::fread(lenb, 1, 4, f) == 4;
+    uint32_t len = ok ? get_le32(lenb) : 0;
     long here = std::ftell(f);
-    std::fseek(f, 0, SEEK_END);
+    ok = ok && std::fseek(f, 0, SEEK_END) == 0;
     long size = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
-    if (len > static_cast<uint32_t>(size - here)) {
+    ok = ok && std::fseek(f, here, SEEK_SET) == 0 && here >= 0 && size >= here &&
+         len <= static_cast<uint32_t>(size - here);
+    if (ok) {
+        block.resize(len);
+        ok = std::fread(block.data(), 1, len, f) == len;
+    }
+    if (!ok) {
         movie_close();
         fatal("err", "moviefile '%s' is truncated at frame %d", curmovie.moviename, curmovie.frame);
     }
-    std::vector<uint8_t> block(len);
-    if (std::fread(block.data(), 1, len, f) != len) {
-        movie_close();
-        fatal("err", "moviefile '%s' is truncated at frame %d", curmovie.moviename, curmovie.frame);
-    }
+}
+} // namespace
+
+int movie_next_frame() {
+    if (!curmovie.file) return curmovie.frame;
+    std::vector<uint8_t> block;
+    movie_read_block(block);
     mat* t = curmovie.target;
     if (t && t->pixels) {
         int cap = (1 << (t->mlogw & 31)) * (1 << (t->mlogh & 31)) * 2;
         int raw = 0;
-        zed_decompress(block.data(), static_cast<int>(len), reinterpret_cast<uint8_t*>(t->pixels),
-                       cap, &raw, curmovie.moviename);
+        zed_decompress(block.data(), static_cast<int>(block.size()),
+                       reinterpret_cast<uint8_t*>(t->pixels), cap, &raw, curmovie.moviename);
         tex_reload(t);
     }
     return curmovie.frame;
+}
+
+uint8_t* movie_read_frame(int* rawlen) {
+    if (!curmovie.file) fatal("err", "no moviefile open");
+    std::vector<uint8_t> block;
+    movie_read_block(block);
+    return zed_decompress(block.data(), static_cast<int>(block.size()), nullptr, 0, rawlen,
+                          curmovie.moviename);
 }
 
 void movie_close() {

@@ -30,7 +30,8 @@ struct movie_state {
     char savemoviename[260];
     std::FILE* file;
     int nseq;
-    int frame;
+    int frame; // the frame shown last
+    int next;  // the frame the file is positioned at
     int width;
     int height;
     int mhflags;
@@ -39,8 +40,11 @@ struct movie_state {
 extern movie_state curmovie;
 
 int movie_open();       // returns the frame count
-int movie_next_frame(); // returns the frame index now shown
+int movie_next_frame(); // shows the next frame (wrapping to 0); returns its index
 void movie_close();
+// Reads the next frame of the current movie like movie_next_frame, but hands back its raw
+// bytes in a new block (mem_free it) instead of showing them; the length goes to *rawlen.
+uint8_t* movie_read_frame(int* rawlen);
 void movie_clear();     // forgets the movie name (screen teardown)
 
 // Plays a sound cue while a movie file is being built (the sound system installs it).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -169,11 +170,11 @@ bool env_read_block(envelope& e, bool dissolve, int startframe, int endframe) {
     }
     env_need_token("an envelope"); // the channel count, always 1
     int n = read_key_count();
-    e = {};
-    e.nkeys = n;
-    e.keys = static_cast<key*>(mem_alloc_zeroed(n * static_cast<int>(sizeof(key))));
+    // Keys are gathered first, so a file that ends inside the block leaves nothing behind.
+    std::vector<key> keys;
+    keys.reserve(n < 1024 ? n : 1024); // grows with what the file really holds
     for (int i = 0; i < n; ++i) {
-        key& k = e.keys[i];
+        key& k = keys.emplace_back();
         float v = env_read_float();
         k.value = dissolve ? 1.0f - v : v;
         k.frame = env_read_int("an envelope");
@@ -183,10 +184,11 @@ bool env_read_block(envelope& e, bool dissolve, int startframe, int endframe) {
         k.bias = env_read_float();
     }
     const char* eb = tok_next();
-    if (!eb || std::strcmp(eb, "EndBehavior") != 0) {
-        env_free(e);
-        fatal("err", "expected an endbehavior");
-    }
+    if (!eb || std::strcmp(eb, "EndBehavior") != 0) fatal("err", "expected an endbehavior");
+    e = {};
+    e.nkeys = n;
+    e.keys = static_cast<key*>(mem_alloc(n * static_cast<int>(sizeof(key))));
+    std::memcpy(e.keys, keys.data(), n * sizeof(key));
     e.endbehavior = env_read_int("an envelope");
     e.startframe = startframe;
     e.endframe = endframe;
@@ -200,36 +202,42 @@ void env_read_motion(envelope* nine, int startframe, int endframe) {
     int n = read_key_count();
     // Key values in file order: x y z heading pitch bank sx sy sz.
     static constexpr int channel_of[9] = {POSX, POSY, POSZ, ROTY, ROTX, ROTZ, SCLX, SCLY, SCLZ};
-    if (nine) {
-        for (int c = 0; c < 9; ++c) {
-            env_free(nine[c]);
-            nine[c] = {};
-            nine[c].nkeys = n;
-            nine[c].keys = static_cast<key*>(mem_alloc_zeroed(n * static_cast<int>(sizeof(key))));
-            nine[c].startframe = startframe;
-            nine[c].endframe = endframe;
-            nine[c].endbehavior = env_stop;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
+    struct motion_key {
         float v[9];
-        for (float& x : v) x = env_read_float();
-        int frame = env_read_int("a motion block");
-        int linear = env_read_int("a motion block");
-        float tension = env_read_float();
-        float continuity = env_read_float();
-        float bias = env_read_float();
-        if (!nine) continue;
-        for (int c = 0; c < 9; ++c) {
-            key& k = nine[channel_of[c]].keys[i];
-            k.value = v[c];
-            k.frame = frame;
-            k.linear = linear;
-            k.tension = tension;
-            k.continuity = continuity;
-            k.bias = bias;
-        }
+        int frame, linear;
+        float tension, continuity, bias;
+    };
+    // Gathered first: a file that ends inside the block leaves nothing allocated.
+    std::vector<motion_key> keys;
+    keys.reserve(n < 1024 ? n : 1024);
+    for (int i = 0; i < n; ++i) {
+        motion_key& k = keys.emplace_back();
+        for (float& x : k.v) x = env_read_float();
+        k.frame = env_read_int("a motion block");
+        k.linear = env_read_int("a motion block");
+        k.tension = env_read_float();
+        k.continuity = env_read_float();
+        k.bias = env_read_float();
     }
-    if (nine)
-        for (int c = 0; c < 9; ++c) env_prepare(nine[c]);
+    if (!nine) return;
+    for (int c = 0; c < 9; ++c) {
+        envelope& e = nine[channel_of[c]];
+        env_free(e);
+        e = {};
+        e.nkeys = n;
+        e.keys = static_cast<key*>(mem_alloc_zeroed(n * static_cast<int>(sizeof(key))));
+        e.startframe = startframe;
+        e.endframe = endframe;
+        e.endbehavior = env_stop;
+        for (int i = 0; i < n; ++i) {
+            key& k = e.keys[i];
+            k.value = keys[i].v[c];
+            k.frame = keys[i].frame;
+            k.linear = keys[i].linear;
+            k.tension = keys[i].tension;
+            k.continuity = keys[i].continuity;
+            k.bias = keys[i].bias;
+        }
+        env_prepare(e);
+    }
 }
