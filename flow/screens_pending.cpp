@@ -11,8 +11,6 @@
     void name##_update() { placeholder_screen_update(id); } \
     void name##_exit() {}
 
-PENDING_SCREEN(home, st_home)
-PENDING_SCREEN(activities, st_activities)
 PENDING_SCREEN(createskater, st_createskater)
 PENDING_SCREEN(createroutine, st_createroutine)
 PENDING_SCREEN(scrapbook, st_scrapbook)
@@ -23,9 +21,7 @@ PENDING_SCREEN(worlds, st_worlds)
 PENDING_SCREEN(performance, st_performance)
 PENDING_SCREEN(kissandcry, st_kissandcry)
 PENDING_SCREEN(awards, st_awards)
-PENDING_SCREEN(splash, st_splash)
 PENDING_SCREEN(intromovie, st_intromovie)
-PENDING_SCREEN(options, st_options)
 PENDING_SCREEN(credits, st_credits)
 PENDING_SCREEN(winmovie, st_winmovie)
 PENDING_SCREEN(justskate, st_justskate)

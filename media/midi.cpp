@@ -22,10 +22,10 @@ constexpr long max_midi_bytes = 4 << 20;
 
 midi_service* synth = nullptr; // null until midi_init succeeds
 int playerstate = midi_none;
-bool segment = false;      // a song is loaded
-int starttime = 0;         // music time at which the current play started
-int position = 0;          // song position at the last pause or seek
-int startpoint = 0;        // where the next play starts
+bool segment = false; // a song is loaded
+int starttime = 0;    // music time at which the current play started
+int position = 0;     // song position at the last pause or seek
+int startpoint = 0;   // where the next play starts
 int repeats = 0;
 
 std::uint32_t be32(const unsigned char* p) {
@@ -63,7 +63,7 @@ bool track_check(const unsigned char* p, const unsigned char* end) {
             if (!varlen(p, end, len) || len > static_cast<std::uint32_t>(end - p)) return false;
             if (type == 0x51 && len != 3) return false; // a tempo is three bytes
             p += len;
-            if (type == 0x2F) return true;              // end of track
+            if (type == 0x2F) return true; // end of track
             running = 0;
         } else if (status == 0xF0 || status == 0xF7) {
             std::uint32_t len;
@@ -84,7 +84,9 @@ bool track_check(const unsigned char* p, const unsigned char* end) {
     return true; // a track without an end event still plays
 }
 
-void gm_reset() { synth->gm_reset(); }
+void gm_reset() {
+    synth->gm_reset();
+}
 
 // Plays the song from the start point on the next beat; false when the synthesiser refused.
 bool play_from_startpoint() {
@@ -250,5 +252,9 @@ void midi_close() {
     position = startpoint = starttime = 0;
 }
 
-int midi_state() { return playerstate; }
-bool midi_ready() { return synth != nullptr; }
+int midi_state() {
+    return playerstate;
+}
+bool midi_ready() {
+    return synth != nullptr;
+}

@@ -29,7 +29,9 @@ audio_service* mixer = nullptr;
 std::uint32_t get32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-int get16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+int get16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 void clear_tables() {
     for (int& m : masters) m = -1;
@@ -37,14 +39,17 @@ void clear_tables() {
     lastvoice = -1;
 }
 
-bool voice_ok(int voice) { return voice >= 0 && voice < sfx_max_voices && voices[voice] >= 0; }
+bool voice_ok(int voice) {
+    return voice >= 0 && voice < sfx_max_voices && voices[voice] >= 0;
+}
 
 // Reads one bank entry into master i. Returns 1, or -1 after the failure message.
 int load_entry(std::FILE* f, long file_size, int i, std::uint32_t offset) {
     std::uint8_t h[wav_header_size];
-    const bool header_read = static_cast<long>(offset) + record_skip + wav_header_size <= file_size &&
-                             std::fseek(f, static_cast<long>(offset) + record_skip, SEEK_SET) == 0 &&
-                             std::fread(h, 1, sizeof h, f) == sizeof h;
+    const bool header_read =
+        static_cast<long>(offset) + record_skip + wav_header_size <= file_size &&
+        std::fseek(f, static_cast<long>(offset) + record_skip, SEEK_SET) == 0 &&
+        std::fread(h, 1, sizeof h, f) == sizeof h;
     pcm_format fmt;
     std::uint32_t size = 0;
     if (header_read) {
@@ -68,7 +73,8 @@ int load_entry(std::FILE* f, long file_size, int i, std::uint32_t offset) {
     const long here = std::ftell(f);
     // Check the size against the file before reading, so a damaged size cannot run past it.
     size_t got = 0;
-    if (p && here >= 0 && file_size - here >= static_cast<long>(size)) got = std::fread(p, 1, size, f);
+    if (p && here >= 0 && file_size - here >= static_cast<long>(size))
+        got = std::fread(p, 1, size, f);
     mixer->buffer_unlock(buffer);
     if (got != size) {
         mixer->buffer_release(buffer);
@@ -229,7 +235,9 @@ void sfx_wait() {
     while (sfx_voice_playing(lastvoice) == 1) plat().clock->sleep_ms(2);
 }
 
-void sfx_update() { sfx_reap(); }
+void sfx_update() {
+    sfx_reap();
+}
 
 int sfx_loaded_count() {
     int n = 0;
@@ -238,4 +246,6 @@ int sfx_loaded_count() {
     return n;
 }
 
-int sfx_last_voice() { return lastvoice; }
+int sfx_last_voice() {
+    return lastvoice;
+}

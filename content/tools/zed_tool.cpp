@@ -53,7 +53,7 @@ int run(int argc, char** argv, bool pack) {
 int zed_verb(int argc, char** argv) { return run(argc, argv, true); }
 int unzed_verb(int argc, char** argv) { return run(argc, argv, false); }
 
-const rinkdata_verb_reg r_zed{"zed", "zed IN OUT          compress IN into one zed block", zed_verb};
-const rinkdata_verb_reg r_unzed{"unzed", "unzed IN OUT        decompress one zed block", unzed_verb};
+const rinkdata_verb_reg r_zed{"zed", "zed IN OUT", zed_verb};
+const rinkdata_verb_reg r_unzed{"unzed", "unzed IN OUT", unzed_verb};
 
 } // namespace

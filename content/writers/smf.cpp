@@ -17,38 +17,46 @@ void put_be(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
 }
 
 bool is_note_off(const smf_event& e) {
-    return !e.bytes.empty() && ((e.bytes[0] & 0xF0) == 0x80 || ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] == 0));
+    return !e.bytes.empty() &&
+           ((e.bytes[0] & 0xF0) == 0x80 || ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] == 0));
 }
 
 } // namespace
 
 void smf_track::note(std::uint32_t tick, std::uint32_t length, int channel, int key, int velocity) {
     const auto c = static_cast<std::uint8_t>(channel & 15);
-    events.push_back({tick, {static_cast<std::uint8_t>(0x90 | c), static_cast<std::uint8_t>(key & 127),
-                             static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))}});
-    events.push_back({tick + length, {static_cast<std::uint8_t>(0x80 | c), static_cast<std::uint8_t>(key & 127), 64}});
+    events.push_back({tick,
+                      {static_cast<std::uint8_t>(0x90 | c), static_cast<std::uint8_t>(key & 127),
+                       static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))}});
+    events.push_back(
+        {tick + length,
+         {static_cast<std::uint8_t>(0x80 | c), static_cast<std::uint8_t>(key & 127), 64}});
 }
 
 void smf_track::program(std::uint32_t tick, int channel, int program) {
-    events.push_back({tick, {static_cast<std::uint8_t>(0xC0 | (channel & 15)), static_cast<std::uint8_t>(program & 127)}});
+    events.push_back({tick,
+                      {static_cast<std::uint8_t>(0xC0 | (channel & 15)),
+                       static_cast<std::uint8_t>(program & 127)}});
 }
 
 void smf_track::control(std::uint32_t tick, int channel, int controller, int value) {
-    events.push_back({tick,
-                      {static_cast<std::uint8_t>(0xB0 | (channel & 15)), static_cast<std::uint8_t>(controller & 127),
-                       static_cast<std::uint8_t>(value & 127)}});
+    events.push_back(
+        {tick,
+         {static_cast<std::uint8_t>(0xB0 | (channel & 15)),
+          static_cast<std::uint8_t>(controller & 127), static_cast<std::uint8_t>(value & 127)}});
 }
 
 void smf_track::tempo(std::uint32_t tick, int bpm) {
     const std::uint32_t us = 60000000u / static_cast<std::uint32_t>(std::max(bpm, 1));
     events.push_back({tick,
-                      {0xFF, 0x51, 3, static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
-                       static_cast<std::uint8_t>(us)}});
+                      {0xFF, 0x51, 3, static_cast<std::uint8_t>(us >> 16),
+                       static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)}});
 }
 
 void smf_track::time_signature(std::uint32_t tick, int beats, int denominator_log2) {
     events.push_back({tick,
-                      {0xFF, 0x58, 4, static_cast<std::uint8_t>(beats), static_cast<std::uint8_t>(denominator_log2), 24, 8}});
+                      {0xFF, 0x58, 4, static_cast<std::uint8_t>(beats),
+                       static_cast<std::uint8_t>(denominator_log2), 24, 8}});
 }
 
 void smf_track::name(const std::string& text) {

@@ -25,7 +25,8 @@ std::vector<std::uint8_t> soundbank_write(const std::vector<soundbank_sound>& so
         put32(bank, entry + 48, static_cast<std::uint32_t>(bank.size()));
         std::vector<std::uint8_t> record(soundbank_record_skip, 0);
         std::memcpy(record.data(), s.name.data(), std::min<size_t>(s.name.size(), 63));
-        std::vector<std::uint8_t> h = wav_header(s.channels, s.rate, s.bits, static_cast<std::uint32_t>(s.data.size()));
+        std::vector<std::uint8_t> h =
+            wav_header(s.channels, s.rate, s.bits, static_cast<std::uint32_t>(s.data.size()));
         record.insert(record.end(), h.begin(), h.end());
         record.insert(record.end(), s.data.begin(), s.data.end());
         bank.insert(bank.end(), record.begin(), record.end());
@@ -36,5 +37,6 @@ std::vector<std::uint8_t> soundbank_write(const std::vector<soundbank_sound>& so
 std::uint32_t soundbank_record_offset(const std::vector<std::uint8_t>& bank, int i) {
     const size_t at = 8 + soundbank_entry_bytes * static_cast<size_t>(i) + 48;
     if (at + 4 > bank.size()) return 0;
-    return bank[at] | (bank[at + 1] << 8) | (bank[at + 2] << 16) | (static_cast<std::uint32_t>(bank[at + 3]) << 24);
+    return bank[at] | (bank[at + 1] << 8) | (bank[at + 2] << 16) |
+           (static_cast<std::uint32_t>(bank[at + 3]) << 24);
 }

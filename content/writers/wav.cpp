@@ -14,7 +14,9 @@ void put16(std::uint8_t* p, int v) {
 std::uint32_t get32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-int get16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+int get16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 } // namespace
 
@@ -42,15 +44,18 @@ std::vector<std::uint8_t> pcm16_bytes(const std::vector<std::int16_t>& samples) 
     return b;
 }
 
-std::vector<std::uint8_t> wav_file16(int channels, int rate, const std::vector<std::int16_t>& samples) {
-    std::vector<std::uint8_t> f = wav_header(channels, rate, 16, static_cast<std::uint32_t>(samples.size() * 2));
+std::vector<std::uint8_t> wav_file16(int channels, int rate,
+                                     const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> f =
+        wav_header(channels, rate, 16, static_cast<std::uint32_t>(samples.size() * 2));
     std::vector<std::uint8_t> d = pcm16_bytes(samples);
     f.insert(f.end(), d.begin(), d.end());
     return f;
 }
 
 bool wav_parse(const std::vector<std::uint8_t>& file, wav_info& out) {
-    if (file.size() < 12 || std::memcmp(&file[0], "RIFF", 4) != 0 || std::memcmp(&file[8], "WAVE", 4) != 0)
+    if (file.size() < 12 || std::memcmp(&file[0], "RIFF", 4) != 0 ||
+        std::memcmp(&file[8], "WAVE", 4) != 0)
         return false;
     size_t at = 12;
     bool have_fmt = false;
@@ -67,7 +72,8 @@ bool wav_parse(const std::vector<std::uint8_t>& file, wav_info& out) {
             out.bits = get16(&file[body + 14]);
             have_fmt = true;
         } else if (std::memcmp(&file[at], "data", 4) == 0 && have_fmt) {
-            out.data.assign(file.begin() + static_cast<long>(body), file.begin() + static_cast<long>(body + n));
+            out.data.assign(file.begin() + static_cast<long>(body),
+                            file.begin() + static_cast<long>(body + n));
             return out.channels > 0 && out.rate > 0 && (out.bits == 8 || out.bits == 16);
         }
         at = body + n + (n & 1);

@@ -313,12 +313,12 @@ int lwo_read(const char* path, lwo_object* obj) {
         file.p += 4;
         uint32_t len = file.u32();
         if (len > static_cast<uint32_t>(file.left()))
-            lwo_fail("ERROR:    Failed to read chunk '%.4s'", id);
+            lwo_fail("ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
         reader body{file.p, file.p + len};
         file.p += len;
         for (const chunk_row& c : chunk_table) {
             if (!std::memcmp(c.id, id, 4)) {
-                if (!c.fn(body)) lwo_fail("ERROR:    Failed to read chunk '%.4s'", id);
+                if (!c.fn(body)) lwo_fail("ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
                 break;
             }
         }

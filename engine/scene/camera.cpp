@@ -1,5 +1,6 @@
 #include "engine/scene/camera.h"
 
+#include "app/input.h"
 #include "app/tunables.h"
 #include "engine/scene/hooks.h"
 #include "engine/scene/tree.h"
@@ -21,7 +22,7 @@ int prevmode = 2;
 int prevattach = 0;
 float orbitdist = 3700.0f;
 
-bool mouse(int b) { return scene_hooks.mouse_down && scene_hooks.mouse_down(b); }
+bool mouse(int b) { return keystate[input_mouse0 + b] != 0; }
 
 void zero_lowlevel() {
     camtx = camty = camtz = 0.0f;
@@ -91,7 +92,7 @@ void camera_update() {
         camty = lookaty + std::sin(pr) * orbitdist;
         camtz = -std::cos(hr) * std::cos(pr) * orbitdist;
     } else if (cammode == 1) {
-        if (prevmode != 1 && scene_hooks.centre_mouse) scene_hooks.centre_mouse();
+        if (prevmode != 1) input_centre_mouse();
         bool l = mouse(0), r = mouse(1);
         if (l || r) {
             cmangp += static_cast<float>(yres / 2 - globalmy) / static_cast<float>(yres) * 11.25f;

@@ -185,11 +185,12 @@ bool env_read_block(envelope& e, bool dissolve, int startframe, int endframe) {
     }
     const char* eb = tok_next();
     if (!eb || std::strcmp(eb, "EndBehavior") != 0) fatal("err", "expected an endbehavior");
+    int endbehavior = env_read_int("an envelope");
     e = {};
     e.nkeys = n;
     e.keys = static_cast<key*>(mem_alloc(n * static_cast<int>(sizeof(key))));
     std::memcpy(e.keys, keys.data(), n * sizeof(key));
-    e.endbehavior = env_read_int("an envelope");
+    e.endbehavior = endbehavior;
     e.startframe = startframe;
     e.endframe = endframe;
     env_prepare(e);

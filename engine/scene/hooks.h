@@ -1,8 +1,7 @@
 #pragma once
-// What the scene code needs from subsystems above it (renderer, input, move catalogue,
-// skater appearance). Each of them installs its function at start-up; until then the
+// What the scene code needs from subsystems above it (renderer, game states, move
+// catalogue, skater appearance). Each of them installs its function at start-up; until then the
 // defaults below apply, which is also what the unit tests run with.
-#include <cstdint>
 struct tree;
 
 struct scene_hooks_t {
@@ -10,16 +9,10 @@ struct scene_hooks_t {
     void (*draw_node)(tree* node, int pass) = nullptr;
     // Whether the move catalogue lets a sequence blend into the next step. Default: no.
     bool (*move_blends)(int seq) = nullptr;
-    // State of mouse button 0 (left) or 1 (right). Default: up.
-    bool (*mouse_down)(int button) = nullptr;
-    // Centres the mouse (entering the fly mode).
-    void (*centre_mouse)() = nullptr;
     // Index of the current game state, selecting the zbscale entry. Default: 0.
     int (*current_state)() = nullptr;
     // Whether the hardware 3D device is in use. Default: no.
     bool (*hw3d)() = nullptr;
-    // Whether the device offers 1-bit alpha textures. Default: no.
-    bool (*onebit_alpha)() = nullptr;
     // Whether the alternative skater model is selected. Default: no.
     bool (*alt_skater)() = nullptr;
 };

@@ -57,9 +57,7 @@ void colour_walk(tree* t, bool on) {
     if (on && t->vcolours && t->clipclass != -1 && t->bodyid >= 0 && t->bodyid < nbodies) {
         const body& b = bodies[t->bodyid];
         int n = active_lights();
-        float ar = amblight.colour.x * amblight.intensity;
-        float ag = amblight.colour.y * amblight.intensity;
-        float ab = amblight.colour.z * amblight.intensity;
+        float ar = ambr * ambi, ag = ambg * ambi, ab = ambb * ambi;
         for (int i = 0; i < n; ++i) {
             const matrix& m = t->worldrot;
             const vec& d = dirlights[i].dir;
@@ -89,8 +87,10 @@ void colour_walk(tree* t, bool on) {
 } // namespace
 
 void light_set_ambient(float r, float g, float b, float intensity) {
-    amblight.colour = {r, g, b, 0};
-    amblight.intensity = intensity;
+    ambr = r;
+    ambg = g;
+    ambb = b;
+    ambi = intensity;
 }
 
 int light_add(float r, float g, float b, float intensity, float x, float y, float z) {
@@ -135,7 +135,7 @@ void scene_animate() {
     if (amblight.intenv.keys) {
         if (!amblight.node) fatal("err", "amblight needs an object to shine on");
         env_set_reset_value(1.0f);
-        amblight.intensity = env_eval(amblight.intenv, amblight.node->curframe);
+        ambi = env_eval(amblight.intenv, amblight.node->curframe);
     }
     for (dirlight& d : dirlights) {
         if (!d.intenv.keys) continue;

@@ -17,11 +17,11 @@ struct dirlight {
     vec dir;         // world direction the light travels
 };
 
+// The ambient colour and intensity are the tunables ambr, ambg, ambb and ambi, so the
+// configuration files and the debug overlay set them directly.
 struct amblight_t {
-    vec colour;
-    float intensity;
     envelope intenv;
-    tree* node;
+    tree* node; // the node whose current frame plays the envelope
 };
 
 extern dirlight dirlights[max_lights];

@@ -12,6 +12,8 @@
 #include "engine/scene/seq.h"
 #include "engine/scene/tokfile.h"
 #include "engine/scene/tree.h"
+#include "engine/model/image.h"
+#include "engine/render/texture/texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +62,8 @@ lws_entry entries[max_lws_entries];
 int nentries = 0;
 lws_reader rd;
 const char* scenename = "";
+// A tree whose bones failed to bind: kept reachable so the next load can free it.
+tree* partial_root = nullptr;
 
 void clear_entries() {
     for (int i = 0; i < nentries; ++i) {
@@ -94,20 +98,68 @@ lws_entry& new_entry(const char* name, int flags, int bodyid) {
 
 // --- marker bodies
 
+// The marker texture, shared by every marker through the texture manager. Missing
+// markers' art only leaves the debug markers plain.
+struct marker_tex {
+    uint16_t* pixels = nullptr;
+    int logw = 0, logh = 0, layout = 0;
+    bool shared = false; // taken from an existing texture entry
+    int mid = -1;        // that entry
+};
+
+marker_tex marker_texture() {
+    marker_tex t;
+    mat m = {};
+    if (tex_find(&m, "maptest.tga")) {
+        t.pixels = m.pixelbase;
+        t.logw = m.mlogw;
+        t.logh = m.mlogh;
+        t.layout = m.mhflags & mh_format_mask;
+        t.shared = true;
+        t.mid = m.mid;
+        return t;
+    }
+    dir_push("helperobj");
+    int w = 0, h = 0;
+    uint8_t* rgb = file_exists("maptest.tga") ? image_load("maptest.tga", &w, &h) : nullptr;
+    dir_pop();
+    if (!rgb) return t;
+    int tw = 0, th = 0;
+    superconvert24to16(rgb, w, h, nullptr, 0, 0, sc_pow2, &t.pixels, &tw, &th, nullptr, &t.layout,
+                       1);
+    mem_free(rgb);
+    t.logw = log2_capped(tw);
+    t.logh = log2_capped(th);
+    return t;
+}
+
+// Registers the marker's texture once, or counts this body as one more user of it.
+void marker_register(int id, const marker_tex& t, const char* texname) {
+    if (!t.pixels) return;
+    mat& m = bodies[id].mats[0];
+    if (!t.shared) {
+        tex_create(&m, texname);
+        return;
+    }
+    m.mid = t.mid; // tex_find counted this body already
+}
+
 int marker_body(const char* name) {
     int id = body_find(name);
     if (id >= 0) return id;
+    marker_tex tex = marker_texture();
+    int flags = tex.layout;
     if (!std::strcmp(name, "abuiltnull")) {
-        body_box_begin(24, 36, 0, 0, nullptr, name, USELIGHTS);
+        body_box_begin(24, 36, tex.logw, tex.logh, tex.pixels, name, flags | USELIGHTS);
         body_box(-1, -1, -10, 1, 1, 10);
         body_box(-1, -10, -1, 1, 10, 1);
         body_box(-10, -1, -1, 10, 1, 1);
     } else if (!std::strcmp(name, "bcamera")) {
-        body_box_begin(16, 24, 0, 0, nullptr, name, HASTRANS | USELIGHTS);
+        body_box_begin(16, 24, tex.logw, tex.logh, tex.pixels, name, flags | HASTRANS | USELIGHTS);
         body_box(-3, -3, -6, 3, 3, 0);
         body_box(-3, -3, -18, 3, 9, -6);
     } else {
-        body_box_begin(24, 28, 0, 0, nullptr, name, USELIGHTS);
+        body_box_begin(24, 28, tex.logw, tex.logh, tex.pixels, name, flags | USELIGHTS);
         body_box(-3, -3, -6, 3, 3, 0);
         // Four fins, each a quad seen from both sides.
         static constexpr float fins[4][4][3] = {
@@ -127,14 +179,47 @@ int marker_body(const char* name) {
             body_box_face(b + 1, b + 2, b + 3);
         }
     }
-    return body_box_end();
+    id = body_box_end();
+    marker_register(id, tex, "maptest.tga");
+    return id;
+}
+
+// The shadow colour in the layout the device can show with transparency.
+marker_tex shadow_texture() {
+    marker_tex t;
+    t.logw = t.logh = 4;
+    mat m = {};
+    if (tex_find(&m, "shadow circle")) {
+        t.layout = m.mhflags & mh_format_mask;
+        t.pixels = m.pixelbase;
+        t.shared = true;
+        t.mid = m.mid;
+        return t;
+    }
+    int r = shadowred & 255, g = shadowgreen & 255, b = shadowblue & 255;
+    uint16_t colour;
+    if (texfmt1555) {
+        t.layout = HAS1BALPHA;
+        colour = static_cast<uint16_t>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    } else if (bitmode == 1) {
+        t.layout = HAS565;
+        colour = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    } else {
+        t.layout = 0;
+        colour = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    }
+    t.pixels = static_cast<uint16_t*>(mem_alloc(16 * 16 * 2));
+    for (int j = -8; j < 8; ++j)
+        for (int i = -8; i < 8; ++i)
+            t.pixels[(j + 8) * 16 + (i + 8)] = i * i + j * j <= 64 ? colour : 0;
+    return t;
 }
 
 int shadow_body(const char* name, float len) {
     int id = body_find(name);
     if (id >= 0) return id;
-    bool alpha = scene_hooks.onebit_alpha && scene_hooks.onebit_alpha();
-    body_box_begin(8, 8, 4, 4, nullptr, name, alpha ? HAS1BALPHA : 0);
+    marker_tex tex = shadow_texture();
+    body_box_begin(8, 8, tex.logw, tex.logh, tex.pixels, name, tex.layout);
     float z0 = -0.3f * len, z1 = 1.3f * len;
     static constexpr float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
     const float quads[2][4][3] = {
@@ -153,6 +238,7 @@ int shadow_body(const char* name, float len) {
     id = body_box_end();
     bool hw = scene_hooks.hw3d && scene_hooks.hw3d();
     bodies[id].mats[0].mtrans = hw ? shadowxpar : 128;
+    marker_register(id, tex, "shadow circle");
     return id;
 }
 
@@ -291,7 +377,7 @@ void on_lastframe() { rd.lastframe = need_int("PreviewLastFrame"); }
 void on_ambcolor() {
     vec c;
     read_vec3(c);
-    if (lws_lights) amblight.colour = {c.x, c.y, c.z, 0};
+    if (lws_lights) light_set_ambient(c.x, c.y, c.z, ambi);
 }
 
 void on_ambintensity() {
@@ -306,7 +392,7 @@ void on_ambintensity() {
         amblight.intenv = e;
         rd.ambnext = true;
     } else {
-        amblight.intensity = e.keys[0].value;
+        ambi = e.keys[0].value;
         env_free(e);
     }
 }
@@ -499,8 +585,10 @@ tree* build_tree(const char* path) {
         }
         if ((e.flags & Bone) && !(parent->treeflags & Bone) && parent != root) parent->hasbones = 1;
     }
+    partial_root = root;
     for (int i = 0; i < nentries; ++i)
         if (entries[i].node->hasbones) tree_bind_bones(entries[i].node);
+    partial_root = nullptr;
     if (rd.camentry >= 0) {
         tree* cam = entries[rd.camentry].node;
         cam->treeflags = entries[rd.camentry].flags;
@@ -528,6 +616,8 @@ tree* build_tree(const char* path) {
 
 tree* read_scene(const char* path) {
     scenename = path;
+    if (partial_root) tree_free(partial_root);
+    partial_root = nullptr;
     clear_entries();
     rd = {};
     rd.mode = 0;

@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene_root = nullptr;
         tree_free(root);
     } catch (const fatal_thrown&) {
+        // A fatal message from the animation tick leaves the loaded tree behind.
+        if (scene_root) tree_free(scene_root);
         scene_root = nullptr;
     }
     lights_release();

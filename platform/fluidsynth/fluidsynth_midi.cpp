@@ -88,8 +88,9 @@ public:
         audio_->lock();
         drop_player();
         start_at_ = std::ceil(clock_ / quarter) * quarter;
-        start_file_tick_ = static_cast<int>(static_cast<std::int64_t>(start_tick < 0 ? 0 : start_tick) *
-                                            division_ / static_cast<std::int64_t>(quarter));
+        start_file_tick_ =
+            static_cast<int>(static_cast<std::int64_t>(start_tick < 0 ? 0 : start_tick) *
+                             division_ / static_cast<std::int64_t>(quarter));
         pending_ = true;
         const int t = static_cast<int>(start_at_);
         audio_->unlock();
@@ -148,7 +149,8 @@ public:
 
 private:
     static void quiet_logs() {
-        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
     }
 
     void drop_player() {
@@ -231,4 +233,6 @@ const char* midi_soundfont_path() {
     return nullptr;
 }
 
-midi_service* fluidsynth_midi_create(audio_service* audio) { return new fluid_midi(audio); }
+midi_service* fluidsynth_midi_create(audio_service* audio) {
+    return new fluid_midi(audio);
+}

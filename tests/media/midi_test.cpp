@@ -28,13 +28,15 @@ std::vector<std::uint8_t> beat_tune(int division, int beats, int key = 60) {
     t.tempo(0, 120);
     t.program(0, 0, 0);
     for (int b = 0; b < beats; ++b)
-        t.note(static_cast<std::uint32_t>(b * division), static_cast<std::uint32_t>(division / 2), 0, key, 100);
+        t.note(static_cast<std::uint32_t>(b * division), static_cast<std::uint32_t>(division / 2),
+               0, key, 100);
     return smf_write(division, {t});
 }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
@@ -42,7 +44,9 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-void advance_ms(int ms) { plat().clock->wait_until(plat().clock->micros() + static_cast<std::uint64_t>(ms) * 1000); }
+void advance_ms(int ms) {
+    plat().clock->wait_until(plat().clock->micros() + static_cast<std::uint64_t>(ms) * 1000);
+}
 
 class MidiTest : public testing::Test {
 protected:
@@ -122,7 +126,8 @@ int peak_over_ms(const std::string& dir, int ms) {
     EXPECT_TRUE(wav_parse(read_file(cap), w));
     int peak = 0;
     for (size_t i = 0; i + 1 < w.data.size(); i += 2)
-        peak = std::max(peak, std::abs(static_cast<std::int16_t>(w.data[i] | (w.data[i + 1] << 8))));
+        peak =
+            std::max(peak, std::abs(static_cast<std::int16_t>(w.data[i] | (w.data[i + 1] << 8))));
     return peak;
 }
 
@@ -135,6 +140,16 @@ TEST_F(MidiTest, SeekMovesTheSynthesiserToo) {
     midi_seek(14 * 768);
     advance_ms(500 + 1000 + 1500); // a beat of waiting, two beats, then the release tail
     EXPECT_LT(peak_over_ms(dir, 500), 100) << "the notes of beats 2 to 5 were skipped";
+}
+
+TEST_F(MidiTest, RepeatsKeepTheSongLoopingAndTheClockRunning) {
+    write_file(dir + "/t.mid", beat_tune(480, 4)); // 2 s a play
+    midi_play("t.mid", 9999);
+    advance_ms(600);
+    const int p0 = midi_position();
+    advance_ms(5000); // two and a half plays
+    EXPECT_NEAR(midi_position() - p0, 5 * 1536, 60) << "music time runs on across the repeats";
+    EXPECT_GT(peak_over_ms(dir, 1000), 1000) << "still playing";
 }
 
 TEST_F(MidiTest, SecondSongReplacesTheFirstFromItsStart) {
@@ -229,9 +244,11 @@ TEST(MidiFileCheck, RefusesDamagedFiles) {
         int value; // -1: cut the file at `at`
     };
     const row rows[] = {
-        {"not MThd", 0, 'X'},       {"SMPTE division", 12, 0xE7},  {"zero division", 13, -2},
-        {"format 2", 9, 2},         {"no tracks", 11, 0},          {"track length too big", 21, 0x7F},
-        {"cut in the header", 10, -1}, {"cut in the track", 30, -1}, {"bad status", 23, 0xF3},
+        {"not MThd", 0, 'X'},          {"SMPTE division", 12, 0xE7},
+        {"zero division", 13, -2},     {"format 2", 9, 2},
+        {"no tracks", 11, 0},          {"track length too big", 21, 0x7F},
+        {"cut in the header", 10, -1}, {"cut in the track", 30, -1},
+        {"bad status", 23, 0xF3},
     };
     for (const row& r : rows) {
         std::vector<std::uint8_t> b = good;

@@ -26,15 +26,18 @@ soundbank_sound dc_sound(const char* name, double seconds, int level = 8192, int
     soundbank_sound s;
     s.name = name;
     s.rate = rate;
-    std::vector<std::int16_t> pcm(static_cast<size_t>(seconds * rate), static_cast<std::int16_t>(level));
+    std::vector<std::int16_t> pcm(static_cast<size_t>(seconds * rate),
+                                  static_cast<std::int16_t>(level));
     s.data = pcm16_bytes(pcm);
     return s;
 }
 
-std::string write_file(const std::string& dir, const char* name, const std::vector<std::uint8_t>& bytes) {
+std::string write_file(const std::string& dir, const char* name,
+                       const std::vector<std::uint8_t>& bytes) {
     std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -43,7 +46,9 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-void advance_ms(int ms) { plat().clock->wait_until(plat().clock->micros() + static_cast<std::uint64_t>(ms) * 1000); }
+void advance_ms(int ms) {
+    plat().clock->wait_until(plat().clock->micros() + static_cast<std::uint64_t>(ms) * 1000);
+}
 
 // Captures what the mixer renders over ms milliseconds; returns interleaved stereo frames.
 std::vector<std::int16_t> capture_ms(const std::string& dir, int ms) {
@@ -174,7 +179,8 @@ TEST_F(SfxTest, ResamplingFollowsAWaveform) {
     s.bits = 8;
     s.rate = 8000;
     for (int i = 0; i < 8000; ++i) {
-        const auto b = static_cast<std::uint8_t>(128 + std::lrint(100 * std::sin(2 * M_PI * 441 * i / 8000.0)));
+        const auto b = static_cast<std::uint8_t>(
+            128 + std::lrint(100 * std::sin(2 * M_PI * 441 * i / 8000.0)));
         s.data.push_back(b);
         s.data.push_back(b);
     }
@@ -183,7 +189,8 @@ TEST_F(SfxTest, ResamplingFollowsAWaveform) {
     std::vector<std::int16_t> out = capture_ms(dir, 500);
     double err = 0;
     for (size_t i = 1000; i < 5000; ++i) {
-        const double want = 100.0 / 128.0 * 32767 * std::sin(2 * M_PI * 441 * static_cast<double>(i) / 44100.0);
+        const double want =
+            100.0 / 128.0 * 32767 * std::sin(2 * M_PI * 441 * static_cast<double>(i) / 44100.0);
         err = std::max(err, std::fabs(out[2 * i] - want));
     }
     EXPECT_LT(err, 900.0) << "within the 8-bit source's own step plus interpolation";
@@ -210,8 +217,8 @@ TEST_F(SfxTest, MissingBankIsZero) {
 }
 
 TEST_F(SfxTest, DamagedBankKeepsTheSoundsBeforeTheDamage) {
-    const std::vector<soundbank_sound> sounds = {dc_sound("a", 0.05), dc_sound("b", 0.05), dc_sound("c", 0.05),
-                                                 dc_sound("d", 0.05)};
+    const std::vector<soundbank_sound> sounds = {dc_sound("a", 0.05), dc_sound("b", 0.05),
+                                                 dc_sound("c", 0.05), dc_sound("d", 0.05)};
     const std::vector<std::uint8_t> good = soundbank_write(sounds);
     const std::uint32_t rec2 = soundbank_record_offset(good, 2);
     auto put32 = [](std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
@@ -227,9 +234,12 @@ TEST_F(SfxTest, DamagedBankKeepsTheSoundsBeforeTheDamage) {
         {"bits per sample 12", [&](auto& b) { b[rec2 + 98] = 12; }, 2, "fail in csb"},
         {"no channels", [&](auto& b) { b[rec2 + 86] = 0; }, 2, "fail in csb"},
         {"block align wrong", [&](auto& b) { b[rec2 + 96] = 3; }, 2, "fail in csb"},
-        {"record offset past the end", [&](auto& b) { put32(b, 8 + 52 * 2 + 48, 0x7FFFFFF0u); }, 2, "fail in csb"},
-        {"data size past the end", [&](auto& b) { put32(b, rec2 + 104, 0x00F00000u); }, 2, "fail in readdata"},
-        {"file cut inside the third sound", [&](auto& b) { b.resize(rec2 + 120); }, 2, "fail in readdata"},
+        {"record offset past the end", [&](auto& b) { put32(b, 8 + 52 * 2 + 48, 0x7FFFFFF0u); }, 2,
+         "fail in csb"},
+        {"data size past the end", [&](auto& b) { put32(b, rec2 + 104, 0x00F00000u); }, 2,
+         "fail in readdata"},
+        {"file cut inside the third sound", [&](auto& b) { b.resize(rec2 + 120); }, 2,
+         "fail in readdata"},
         {"table cut short", [&](auto& b) { b.resize(30); }, 0, "fail in csb"},
         {"count far too big", [&](auto& b) { put32(b, 0, 0xFFFFFFFFu); }, 0, "fail in csb"},
     };
@@ -244,7 +254,8 @@ TEST_F(SfxTest, DamagedBankKeepsTheSoundsBeforeTheDamage) {
         EXPECT_EQ(result, -1) << r.what;
         EXPECT_EQ(sfx_loaded_count(), r.loaded) << r.what;
         EXPECT_EQ(headless_box_count(), boxes + 1) << r.what;
-        EXPECT_NE(err.find(std::string("fail: ") + r.message), std::string::npos) << r.what << ": " << err;
+        EXPECT_NE(err.find(std::string("fail: ") + r.message), std::string::npos)
+            << r.what << ": " << err;
         // The game goes on with what loaded.
         if (r.loaded) {
             sfx_play(1);
@@ -285,7 +296,8 @@ TEST(MixerTest, RejectsFormatsItCannotPlay) {
     };
     // clang-format on
     audio_service* a = headless_audio_create();
-    for (const pcm_format& f : bad) EXPECT_EQ(a->buffer_create(f, 1024), -1) << f.channels << " " << f.bits;
+    for (const pcm_format& f : bad)
+        EXPECT_EQ(a->buffer_create(f, 1024), -1) << f.channels << " " << f.bits;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/support/fatal_capture.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -19,14 +20,11 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 std::string make_minimal_data(const std::string& extra3) {
+    // The stock data set the build wrote, with the test's own last word in config3.txt.
     std::string root = test_temp_dir() + "/data";
-    write_file(root + "/config/setup.txt", "Rinkside\nCalyra Dovan Figure Skating\nSettings\n");
-    write_file(root + "/config/options.txt", "\n3\n0\n");
-    write_file(root + "/config/config.txt", "fpswanted 30\n");
-    write_file(root + "/config/config2.txt", "usegdi 0\nxres 640\nyres 480\n");
+    const char* bin = std::getenv("RINK_BINARY_DIR");
+    fs::copy(std::string(bin ? bin : ".") + "/data", root, fs::copy_options::recursive);
     write_file(root + "/config/config3.txt", "dosound 0\ndomusic 0\n" + extra3);
-    write_file(root + "/config/lwo_overrides.txt", "");
-    write_file(root + "/config/lod.txt", "");
     return root;
 }
 

@@ -10,7 +10,7 @@ struct game_run {
 
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir);
 
-// A minimal data set: the configuration files the game needs to start, with sound and
-// music off. extra3 is appended to config3.txt.
+// A data set for one test: a copy of the stock data set with sound and music off; extra3 is
+// appended to config3.txt.
 std::string make_minimal_data(const std::string& extra3 = "");
 void write_file(const std::string& path, const std::string& text);

@@ -7,10 +7,10 @@
 struct tune_score {
     const char* file;
     const char* title;
-    int number;  // 0 hides the tune from the jukebox
-    int bpm;     // quarter notes a minute
-    int unit;    // ticks per melody unit (120 = a sixteenth, 160 = a triplet eighth)
-    int beats;   // accompaniment beats a bar
+    int number;        // 0 hides the tune from the jukebox
+    int bpm;           // quarter notes a minute
+    int unit;          // ticks per melody unit (120 = a sixteenth, 160 = a triplet eighth)
+    int beats;         // accompaniment beats a bar
     const char* style; // waltz, march, arpeggio, harp, pad, habanera, alberti
     int melody, alt, harmony, bass; // General MIDI programs (0-based)
     const char* melody_bars;

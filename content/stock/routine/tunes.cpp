@@ -71,8 +71,10 @@ note parse_note(const tune_score& s, const std::string& tok) {
         if (*p < '0' || *p > '9') bad(s, "note without octave: " + tok);
         n.key = 12 * (*p++ - '0' + 1) + pc;
     }
-    if (*p == ':') n.units = std::atoi(p + 1);
-    else if (*p) bad(s, "bad note: " + tok);
+    if (*p == ':')
+        n.units = std::atoi(p + 1);
+    else if (*p)
+        bad(s, "bad note: " + tok);
     if (n.units <= 0) bad(s, "bad length: " + tok);
     return n;
 }
@@ -91,13 +93,20 @@ chord parse_chord(const tune_score& s, const std::string& tok) {
     }
     c.root = (c.root + 12) % 12;
     const std::string q = p;
-    if (q.empty()) c.intervals = {0, 4, 7};
-    else if (q == "m") c.intervals = {0, 3, 7};
-    else if (q == "7") c.intervals = {0, 4, 7, 10};
-    else if (q == "m7") c.intervals = {0, 3, 7, 10};
-    else if (q == "maj7") c.intervals = {0, 4, 7, 11};
-    else if (q == "dim") c.intervals = {0, 3, 6};
-    else bad(s, "bad chord: " + tok);
+    if (q.empty())
+        c.intervals = {0, 4, 7};
+    else if (q == "m")
+        c.intervals = {0, 3, 7};
+    else if (q == "7")
+        c.intervals = {0, 4, 7, 10};
+    else if (q == "m7")
+        c.intervals = {0, 3, 7, 10};
+    else if (q == "maj7")
+        c.intervals = {0, 4, 7, 11};
+    else if (q == "dim")
+        c.intervals = {0, 3, 6};
+    else
+        bad(s, "bad chord: " + tok);
     return c;
 }
 
@@ -141,7 +150,9 @@ std::vector<int> voicing(const chord& c, int low) {
     return keys;
 }
 
-int bass_key(const chord& c) { return 36 + ((c.root - 36) % 12 + 12) % 12 + (c.root < 4 ? 12 : 0); }
+int bass_key(const chord& c) {
+    return 36 + ((c.root - 36) % 12 + 12) % 12 + (c.root < 4 ? 12 : 0);
+}
 
 struct arranger {
     const tune_score& s;
@@ -158,11 +169,13 @@ struct arranger {
         if (style == "waltz") {
             bass.note(t, beat * 9 / 10, 2, root, 88);
             for (int b = 1; b < beats; ++b)
-                for (int k : v) harmony.note(t + beat * static_cast<std::uint32_t>(b), beat * 6 / 10, 1, k, 60);
+                for (int k : v)
+                    harmony.note(t + beat * static_cast<std::uint32_t>(b), beat * 6 / 10, 1, k, 60);
         } else if (style == "march") {
             for (int b = 0; b < beats; ++b) {
                 const std::uint32_t at = t + beat * static_cast<std::uint32_t>(b);
-                if (b % 2 == 0) bass.note(at, beat * 8 / 10, 2, b % 4 == 0 ? root : fifth - 12, 90);
+                if (b % 2 == 0)
+                    bass.note(at, beat * 8 / 10, 2, b % 4 == 0 ? root : fifth - 12, 90);
                 else
                     for (int k : v) harmony.note(at, beat / 2, 1, k, 64);
             }
@@ -172,7 +185,8 @@ struct arranger {
             std::vector<int> up = voicing(c, 50);
             for (int k : voicing(c, 62)) up.push_back(k);
             std::vector<int> cycle = up;
-            for (int i = static_cast<int>(up.size()) - 2; i > 0; --i) cycle.push_back(up[static_cast<size_t>(i)]);
+            for (int i = static_cast<int>(up.size()) - 2; i > 0; --i)
+                cycle.push_back(up[static_cast<size_t>(i)]);
             size_t i = 0;
             for (std::uint32_t at = t; at + step <= t + len; at += step, ++i)
                 harmony.note(at, step * 2, 1, cycle[i % cycle.size()], 58);
@@ -196,7 +210,8 @@ struct arranger {
             const int pattern[] = {0, 2, 1, 2};
             size_t i = 0;
             for (std::uint32_t at = t; at + division / 2 <= t + len; at += division / 2, ++i)
-                harmony.note(at, division / 2, 1, lo[static_cast<size_t>(pattern[i % 4]) % lo.size()], 56);
+                harmony.note(at, division / 2, 1,
+                             lo[static_cast<size_t>(pattern[i % 4]) % lo.size()], 56);
         } else {
             bad(s, "unknown style");
         }
@@ -219,7 +234,8 @@ struct arranger {
             }
             const std::uint32_t blen = static_cast<std::uint32_t>(b.units * s.unit);
             const std::uint32_t half = blen / static_cast<std::uint32_t>(b.chords.size());
-            const int beats = std::max(1, static_cast<int>(std::lround(double(s.beats) * b.units / full_bar(bars))));
+            const int beats = std::max(
+                1, static_cast<int>(std::lround(double(s.beats) * b.units / full_bar(bars))));
             for (size_t c = 0; c < b.chords.size(); ++c)
                 accompany(b.chords[c], t + half * static_cast<std::uint32_t>(c), half,
                           std::max(1, beats / static_cast<int>(b.chords.size())));
@@ -253,8 +269,8 @@ std::vector<std::uint8_t> arrange(const tune_score& s, double* seconds) {
     for (int ch = 0; ch < 4; ++ch) {
         smf_track& t = ch == 1 ? a.harmony : ch == 2 ? a.bass : a.melody;
         t.control(0, ch, 7, ch == 0 ? 110 : ch == 3 ? 70 : 84); // volume
-        t.control(0, ch, 91, 56);                                 // reverb
-        t.control(0, ch, 10, ch == 1 ? 44 : ch == 2 ? 70 : 64);   // pan
+        t.control(0, ch, 91, 56);                               // reverb
+        t.control(0, ch, 10, ch == 1 ? 44 : ch == 2 ? 70 : 64); // pan
     }
     std::uint32_t t = 0;
     for (int n = 0; n < passes; ++n) t = a.pass(bars, t, n);
@@ -286,7 +302,8 @@ void write_tunes(const std::string& outdir) {
         double seconds = 0;
         const std::vector<std::uint8_t> smf = arrange(s, &seconds);
         std::ofstream((fs::path(outdir) / "sound" / s.file).string(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(smf.data()), static_cast<std::streamsize>(smf.size()));
+            .write(reinterpret_cast<const char*>(smf.data()),
+                   static_cast<std::streamsize>(smf.size()));
         list += std::string(s.file) + "," + s.title + "," + std::to_string(s.number) + "\n";
     }
     std::ofstream((fs::path(outdir) / "routine" / "tunes.txt").string(), std::ios::binary) << list;

@@ -32,11 +32,18 @@ bool speak_to(const std::string& text, const std::string& wav_path, const char* 
     std::string tool = "/usr/bin/espeak-ng";
     if (access(tool.c_str(), X_OK) != 0) return false;
     std::string voice = "en-us", speed = "150";
-    std::vector<char*> argv = {tool.data(), const_cast<char*>("-v"), voice.data(),
-                               const_cast<char*>("-s"), speed.data(), const_cast<char*>("-p"),
-                               const_cast<char*>(pitch), const_cast<char*>("-w"),
-                               const_cast<char*>(wav_path.c_str()), const_cast<char*>("--"),
-                               const_cast<char*>(text.c_str()), nullptr};
+    std::vector<char*> argv = {tool.data(),
+                               const_cast<char*>("-v"),
+                               voice.data(),
+                               const_cast<char*>("-s"),
+                               speed.data(),
+                               const_cast<char*>("-p"),
+                               const_cast<char*>(pitch),
+                               const_cast<char*>("-w"),
+                               const_cast<char*>(wav_path.c_str()),
+                               const_cast<char*>("--"),
+                               const_cast<char*>(text.c_str()),
+                               nullptr};
     pid_t pid;
     if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
@@ -50,7 +57,8 @@ wave voice(const char* text, const char* pitch) {
     wave w;
     if (speak_to(text, spool_path, pitch)) {
         std::ifstream f(spool_path, std::ios::binary);
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f),
+                                        std::istreambuf_iterator<char>()};
         wav_info info;
         if (wav_parse(bytes, info) && info.bits == 16 && info.channels == 1) {
             // espeak-ng speaks at 22,050 Hz; anything else is resampled by nearest sample.
@@ -58,7 +66,9 @@ wave voice(const char* text, const char* pitch) {
             const double step = static_cast<double>(info.rate) / snd::rate;
             for (double p = 0; p < static_cast<double>(n); p += step) {
                 const size_t i = static_cast<size_t>(p);
-                w.push_back(static_cast<std::int16_t>(info.data[2 * i] | (info.data[2 * i + 1] << 8)) / 32768.0f);
+                w.push_back(
+                    static_cast<std::int16_t>(info.data[2 * i] | (info.data[2 * i + 1] << 8)) /
+                    32768.0f);
             }
         }
         std::remove(spool_path.c_str());
@@ -83,7 +93,8 @@ wave voice(const char* text, const char* pitch) {
 
 wave click(int i) {
     wave w = snd::tone(1800 + 40 * (i % 7), 1200, 0.05, 0.0005, 0.008, 3, 0.4f);
-    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.02, 0.0003, 0.003, 2000, 8000), 0, 0.4f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.02, 0.0003, 0.003, 2000, 8000), 0,
+             0.4f);
     snd::normalize(w, 0.6f);
     return w;
 }
@@ -115,15 +126,16 @@ wave page_turn(int i) {
         if (s % 32 == 0) f.bandpass(static_cast<float>(1500 + 3500 * sweep), 1.5f);
         w[s] = f.run(n.white()) * static_cast<float>(std::sin(3.14159 * t / 0.35));
     }
-    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 9, 0.03, 0.001, 0.008, 800, 4000), snd::samples(0.3),
-             0.8f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 9, 0.03, 0.001, 0.008, 800, 4000),
+             snd::samples(0.3), 0.8f);
     snd::normalize(w, 0.5f);
     return w;
 }
 
 wave shutter(int i) {
     wave w = snd::noise_burst(static_cast<std::uint32_t>(i), 0.04, 0.0003, 0.006, 1500, 9000);
-    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 1, 0.06, 0.0003, 0.01, 800, 6000), snd::samples(0.08));
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 1, 0.06, 0.0003, 0.01, 800, 6000),
+             snd::samples(0.08));
     snd::mix(w, snd::tone(3000, 2000, 0.03, 0.0005, 0.005), 0, 0.3f);
     snd::normalize(w, 0.7f);
     return w;
@@ -137,21 +149,24 @@ wave printer(int i) {
         snd::fade_ends(b, 0.02);
         snd::mix(w, b, snd::samples(0.32 * pass), 0.5f);
     }
-    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.3, 0.05, 0.1, 300, 2500), snd::samples(1.3), 0.6f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.3, 0.05, 0.1, 300, 2500),
+             snd::samples(1.3), 0.6f);
     snd::normalize(w, 0.5f);
     return w;
 }
 
 wave sweep_down(int i) {
     wave w = snd::tone(900, 150, 0.3, 0.005, 0.15, 4, 0.5f);
-    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.25, 0.01, 0.08, 300, 3000), 0, 0.5f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.25, 0.01, 0.08, 300, 3000), 0,
+             0.5f);
     snd::normalize(w, 0.55f);
     return w;
 }
 
 wave sweep_up(int i) {
     wave w = snd::tone(300, 1400, 0.25, 0.005, 0.2, 4, 0.5f);
-    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.2, 0.05, 0.05, 1000, 6000), 0, 0.3f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.2, 0.05, 0.05, 1000, 6000), 0,
+             0.3f);
     snd::normalize(w, 0.55f);
     return w;
 }
@@ -159,7 +174,8 @@ wave sweep_up(int i) {
 wave arpeggio_up(int) {
     wave w;
     const double notes[] = {523.25, 659.25, 783.99, 1046.5};
-    for (int k = 0; k < 4; ++k) snd::mix(w, snd::tone(notes[k], notes[k], 0.25, 0.003, 0.09, 3), snd::samples(0.07 * k));
+    for (int k = 0; k < 4; ++k)
+        snd::mix(w, snd::tone(notes[k], notes[k], 0.25, 0.003, 0.09, 3), snd::samples(0.07 * k));
     snd::normalize(w, 0.55f);
     return w;
 }
@@ -179,7 +195,9 @@ wave blade_swish(int i) {
     f.bandpass(static_cast<float>(3500 + 300 * (i % 5)), 2.0f);
     for (size_t s = 0; s < w.size(); ++s) {
         const double t = static_cast<double>(s) / snd::rate;
-        w[s] = f.run(n.white()) * static_cast<float>(std::pow(std::sin(3.14159 * t / (w.size() / double(snd::rate))), 2));
+        w[s] =
+            f.run(n.white()) *
+            static_cast<float>(std::pow(std::sin(3.14159 * t / (w.size() / double(snd::rate))), 2));
     }
     snd::normalize(w, 0.45f);
     return w;
@@ -189,10 +207,13 @@ wave cheer(int i) {
     // A crowd lifting into a cheer, with whistles and applause.
     const double len = i == 98 || i == 99 ? 3.0 : 2.2;
     wave w = snd::crowd(static_cast<std::uint32_t>(i), len, 1.0f);
-    for (size_t s = 0; s < w.size(); ++s) w[s] *= snd::env_ad(static_cast<double>(s) / snd::rate, 0.25, len * 0.45);
+    for (size_t s = 0; s < w.size(); ++s)
+        w[s] *= snd::env_ad(static_cast<double>(s) / snd::rate, 0.25, len * 0.45);
     snd::normalize(w, 0.5f);
-    snd::mix(w, snd::applause(static_cast<std::uint32_t>(i) + 100, len * 0.9, i == 98 || i == 99 ? 120 : 70), 0,
-             0.5f);
+    snd::mix(w,
+             snd::applause(static_cast<std::uint32_t>(i) + 100, len * 0.9,
+                           i == 98 || i == 99 ? 120 : 70),
+             0, 0.5f);
     snd::noise n(static_cast<std::uint32_t>(i) + 5);
     for (int k = 0; k < 1 + i % 3; ++k) {
         const double hz = 1800 + 900 * n.uniform();
@@ -257,9 +278,11 @@ wave fanfare(int) {
     // Three brassy notes and a held chord.
     wave w;
     const double n1[] = {392.0, 523.25, 659.25};
-    for (int k = 0; k < 3; ++k) snd::mix(w, snd::tone(n1[k], n1[k], 0.2, 0.01, 0.15, 8, 0.7f), snd::samples(0.15 * k));
+    for (int k = 0; k < 3; ++k)
+        snd::mix(w, snd::tone(n1[k], n1[k], 0.2, 0.01, 0.15, 8, 0.7f), snd::samples(0.15 * k));
     const double chord[] = {523.25, 659.25, 783.99, 1046.5};
-    for (double hz : chord) snd::mix(w, snd::tone(hz, hz, 1.2, 0.02, 0.5, 8, 0.7f), snd::samples(0.45), 0.6f);
+    for (double hz : chord)
+        snd::mix(w, snd::tone(hz, hz, 1.2, 0.02, 0.5, 8, 0.7f), snd::samples(0.45), 0.6f);
     snd::biquad f;
     f.lowpass(3000, 0.7f);
     for (float& s : w) s = f.run(s);
@@ -267,19 +290,26 @@ wave fanfare(int) {
     return w;
 }
 
-wave unused(int) { return snd::silence(0.05); }
+wave unused(int) {
+    return snd::silence(0.05);
+}
 
 // The spoken lines.
-const char* const marks[] = {"four point oh",  "four point one",  "four point two",  "four point three",
-                             "four point four", "four point five", "four point six",  "four point seven",
-                             "four point eight", "four point nine", "five point oh",  "five point one",
-                             "five point two",  "five point three", "five point four", "five point five",
-                             "five point six",  "five point seven", "five point eight", "five point nine",
-                             "six point oh"};
+const char* const marks[] = {
+    "four point oh",   "four point one", "four point two",   "four point three", "four point four",
+    "four point five", "four point six", "four point seven", "four point eight", "four point nine",
+    "five point oh",   "five point one", "five point two",   "five point three", "five point four",
+    "five point five", "five point six", "five point seven", "five point eight", "five point nine",
+    "six point oh"};
 
-wave mark(int i) { return voice(marks[i - 46], "40"); }
+wave mark(int i) {
+    return voice(marks[i - 46], "40");
+}
 wave farewell(int i) {
-    const char* text = i == 3 ? "Bye bye!" : i == 95 ? "See you on the ice!" : i == 96 ? "Come back soon!" : "Goodbye!";
+    const char* text = i == 3    ? "Bye bye!"
+                       : i == 95 ? "See you on the ice!"
+                       : i == 96 ? "Come back soon!"
+                                 : "Goodbye!";
     return voice(text, "70");
 }
 wave lets_go(int i) {
@@ -348,7 +378,8 @@ void write_bank(const std::string& outdir) {
     }
     const std::vector<std::uint8_t> bank = soundbank_write(sounds);
     std::ofstream((dir / "sound.tag").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
+        .write(reinterpret_cast<const char*>(bank.data()),
+               static_cast<std::streamsize>(bank.size()));
 }
 
 rinkdata_writer_reg reg{700, "sound bank", write_bank};

@@ -22,16 +22,22 @@ void biquad::bandpass(float hz, float q) {
     set(*this, a, 0, -a, 1 + a, -2 * std::cos(w), 1 - a);
 }
 void biquad::lowpass(float hz, float q) {
-    const double w = two_pi * std::min<double>(hz, rate * 0.45) / rate, a = std::sin(w) / (2 * q), c = std::cos(w);
+    const double w = two_pi * std::min<double>(hz, rate * 0.45) / rate, a = std::sin(w) / (2 * q),
+                 c = std::cos(w);
     set(*this, (1 - c) / 2, 1 - c, (1 - c) / 2, 1 + a, -2 * c, 1 - a);
 }
 void biquad::highpass(float hz, float q) {
-    const double w = two_pi * std::min<double>(hz, rate * 0.45) / rate, a = std::sin(w) / (2 * q), c = std::cos(w);
+    const double w = two_pi * std::min<double>(hz, rate * 0.45) / rate, a = std::sin(w) / (2 * q),
+                 c = std::cos(w);
     set(*this, (1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + a, -2 * c, 1 - a);
 }
 
-int samples(double seconds) { return static_cast<int>(seconds * rate + 0.5); }
-wave silence(double seconds) { return wave(static_cast<size_t>(samples(seconds)), 0.0f); }
+int samples(double seconds) {
+    return static_cast<int>(seconds * rate + 0.5);
+}
+wave silence(double seconds) {
+    return wave(static_cast<size_t>(samples(seconds)), 0.0f);
+}
 
 float env_ad(double t, double attack, double decay) {
     if (t < 0) return 0;
@@ -41,7 +47,8 @@ float env_ad(double t, double attack, double decay) {
 
 void mix(wave& dst, const wave& src, int at, float gain) {
     if (at < 0) at = 0;
-    if (dst.size() < src.size() + static_cast<size_t>(at)) dst.resize(src.size() + static_cast<size_t>(at), 0.0f);
+    if (dst.size() < src.size() + static_cast<size_t>(at))
+        dst.resize(src.size() + static_cast<size_t>(at), 0.0f);
     for (size_t i = 0; i < src.size(); ++i) dst[i + static_cast<size_t>(at)] += src[i] * gain;
 }
 
@@ -66,7 +73,8 @@ void make_loop(wave& w, double overlap) {
     if (w.size() < 2 * n) return;
     const size_t len = w.size() - n;
     for (size_t i = 0; i < n; ++i) {
-        const float g = static_cast<float>(i) / static_cast<float>(n); // tail fades out over the head
+        const float g =
+            static_cast<float>(i) / static_cast<float>(n); // tail fades out over the head
         w[i] = w[i] * g + w[len + i] * (1.0f - g);
     }
     w.resize(len);
@@ -82,7 +90,8 @@ std::vector<std::uint8_t> to_pcm16(const wave& w) {
     return out;
 }
 
-wave tone(double hz0, double hz1, double seconds, double attack, double decay, int harmonics, float brightness) {
+wave tone(double hz0, double hz1, double seconds, double attack, double decay, int harmonics,
+          float brightness) {
     wave w(static_cast<size_t>(samples(seconds)));
     double phase = 0;
     for (size_t i = 0; i < w.size(); ++i) {
@@ -100,7 +109,8 @@ wave tone(double hz0, double hz1, double seconds, double attack, double decay, i
     return w;
 }
 
-wave noise_burst(std::uint32_t seed, double seconds, double attack, double decay, float lo_hz, float hi_hz) {
+wave noise_burst(std::uint32_t seed, double seconds, double attack, double decay, float lo_hz,
+                 float hi_hz) {
     noise n(seed);
     wave w(static_cast<size_t>(samples(seconds)));
     biquad hp, lp;
@@ -142,7 +152,8 @@ wave crowd(std::uint32_t seed, double seconds, float excitement) {
         noise src(seed * 31 + static_cast<std::uint32_t>(v));
         for (size_t i = 0; i < w.size(); ++i) {
             const double t = static_cast<double>(i) / rate;
-            const float swell = static_cast<float>(0.55 + 0.45 * std::sin(two_pi * rate_hz * t + phase));
+            const float swell =
+                static_cast<float>(0.55 + 0.45 * std::sin(two_pi * rate_hz * t + phase));
             const float x = src.white();
             w[i] += (f1.run(x) + 0.6f * f2.run(x)) * swell * swell;
         }
@@ -160,7 +171,8 @@ wave applause(std::uint32_t seed, double seconds, double claps_per_second) {
     for (int c = 0; c < count; ++c) {
         const double t = seconds * n.uniform();
         // Dense in the middle, thinning at the end.
-        const float g = static_cast<float>(0.4 + 0.6 * n.uniform()) * env_ad(t, 0.25, seconds * 0.6);
+        const float g =
+            static_cast<float>(0.4 + 0.6 * n.uniform()) * env_ad(t, 0.25, seconds * 0.6);
         mix(w, clap(seed * 977 + static_cast<std::uint32_t>(c)), samples(t), g);
     }
     return w;

@@ -56,7 +56,8 @@ std::vector<std::uint8_t> to_pcm16(const wave& w);
 // Building blocks.
 wave tone(double hz0, double hz1, double seconds, double attack, double decay, int harmonics = 1,
           float brightness = 0.5f);
-wave noise_burst(std::uint32_t seed, double seconds, double attack, double decay, float lo_hz, float hi_hz);
+wave noise_burst(std::uint32_t seed, double seconds, double attack, double decay, float lo_hz,
+                 float hi_hz);
 wave clap(std::uint32_t seed);
 wave crowd(std::uint32_t seed, double seconds, float excitement);
 wave applause(std::uint32_t seed, double seconds, double claps_per_second);

@@ -263,7 +263,7 @@ TEST_F(lwo_test, damaged_files_end_with_a_message) {
          [](lwo_desc&, std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"ERROR:    'bad.lwo' is not a valid LWO file",
          [](lwo_desc&, std::vector<uint8_t>& b) { b.resize(6); }},
-        {"ERROR:    Failed to read chunk 'PNTS'",
+        {"ERROR:    Failed to read chunk 'PNTS' in 'bad.lwo'",
          [](lwo_desc&, std::vector<uint8_t>& b) { b.resize(30); }},
         {"ERROR:    'bad.lwo' is truncated inside a chunk header",
          [](lwo_desc&, std::vector<uint8_t>& b) { b.resize(12 + 8 + 36 + 3); }},
@@ -282,24 +282,24 @@ TEST_F(lwo_test, damaged_files_end_with_a_message) {
              d.polys[0].surface = 0;
              b = lwo_write(d);
          }},
-        {"ERROR:    Failed to read chunk 'SURF'",
+        {"ERROR:    Failed to read chunk 'SURF' in 'bad.lwo'",
          [](lwo_desc& d, std::vector<uint8_t>& b) {
              d.surfs[0].name = "A";
              b = lwo_write(d);
          }},
-        {"ERROR:    Failed to read chunk 'SRFS'",
+        {"ERROR:    Failed to read chunk 'SRFS' in 'bad.lwo'",
          [](lwo_desc& d, std::vector<uint8_t>& b) {
              d.surfaces.clear();
              d.surfs.clear();
              b = lwo_write(d);
          }},
-        {"ERROR:    Failed to read chunk 'SURF'",
+        {"ERROR:    Failed to read chunk 'SURF' in 'bad.lwo'",
          [](lwo_desc& d, std::vector<uint8_t>& b) {
              d.surfs[0].subs.push_back({"LUMI", {0, 0, 0}});
              b = lwo_write(d);
              b[b.size() - 4] = 0x40; // sub-chunk length past the chunk
          }},
-        {"ERROR:    Failed to read chunk 'POLS'",
+        {"ERROR:    Failed to read chunk 'POLS' in 'bad.lwo'",
          [](lwo_desc& d, std::vector<uint8_t>& b) {
              d.polys[0].points = {0, 1, 2, 0, 1, 2, 0};
              b = lwo_write(d);

@@ -1,6 +1,8 @@
 #include "scene_fixture.h"
 #include "tests/support/fatal_capture.h"
 
+#include "app/input.h"
+
 #include <cmath>
 
 namespace {
@@ -120,29 +122,29 @@ TEST_F(cameras, attachment_change_and_modes) {
     EXPECT_NEAR(camtz, -50, 1e-4f); // the orbit distance 50 is kept
 
     // The distance stays within 0 .. 2.8e7.
-    static bool left, right;
-    scene_hooks.mouse_down = [](int b) { return b == 0 ? left : right; };
-    left = true;
+    int& left = keystate[input_mouse0];
+    int& right = keystate[input_mouse0 + 1];
+    left = 1;
     camspeed = 100;
     camera_update();
     EXPECT_NEAR(camtz, 0, 1e-4f);
-    right = true;
-    left = false;
+    right = 1;
+    left = 0;
     camspeed = 1e8f;
     camera_update();
     EXPECT_NEAR(camtz, -2.8e7f, 1);
 
     // fly: the left button moves along the view direction.
-    static int centred;
-    scene_hooks.centre_mouse = [] { centred++; };
+    globalmx = 10;
     cammode = 1;
     camtx = camty = camtz = 0;
     cmangp = cmangy = 0;
-    left = true;
-    right = false;
+    left = 1;
+    right = 0;
     camspeed = 2;
     camera_update();
-    EXPECT_EQ(centred, 1);
+    EXPECT_EQ(globalmx, 320); // entering fly centres the mouse, so the angles stay
+    EXPECT_FLOAT_EQ(cmangy, 0);
     EXPECT_NEAR(camtz, 2, 1e-5f);
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "app/paths.h"
+#include "engine/render/texture/texture.h"
 #include "engine/scene/seq.h"
 
 #include <cstdio>
@@ -126,6 +127,16 @@ TEST_F(lws_reader, bones_under_an_object_are_bound) {
     EXPECT_FLOAT_EQ(shadow.boxmin.z, -3);
     EXPECT_FLOAT_EQ(shadow.boxmax.z, 13);
     EXPECT_EQ(shadow.mats[0].mtrans, 128);
+    // Both shadows share one registered circle texture: opaque centre, clear corners.
+    const mat& m = shadow.mats[0];
+    ASSERT_GE(m.mid, 0);
+    EXPECT_STREQ(textures[m.mid].name, "shadow circle");
+    EXPECT_EQ(textures[m.mid].refcount, 2);
+    EXPECT_EQ(bodies[b0->children[0]->bodyid].mats[0].mid, m.mid);
+    EXPECT_EQ(m.mlogw, 4);
+    EXPECT_NE(m.pixels[8 * 16 + 8], 0);
+    EXPECT_EQ(m.pixels[0], 0);
+    EXPECT_EQ(m.mhflags & HAS1BALPHA, texfmt1555 ? HAS1BALPHA : 0);
     tree_free(root);
 }
 
@@ -166,17 +177,17 @@ TEST_F(lws_reader, cameras_lights_and_the_lights_switch) {
     EXPECT_EQ(dirlights[0].node, l);
     EXPECT_FLOAT_EQ(dirlights[0].colour.y, 128);
     EXPECT_FLOAT_EQ(dirlights[0].intensity, 0.8f);
-    EXPECT_FLOAT_EQ(amblight.colour.x, 100);
-    EXPECT_FLOAT_EQ(amblight.intensity, 0.5f);
+    EXPECT_FLOAT_EQ(ambr, 100);
+    EXPECT_FLOAT_EQ(ambi, 0.5f);
     tree_free(root);
     lights_release();
 
     lws_lights = 0;
-    amblight = {};
+    ambi = 0;
     root = load_scene(s);
     ASSERT_EQ(root->nchild, 1); // the light block and its motion are dropped
     EXPECT_EQ(ndirlights, 0);
-    EXPECT_FLOAT_EQ(amblight.intensity, 0);
+    EXPECT_FLOAT_EQ(ambi, 0);
     tree_free(root);
 }
 
@@ -197,7 +208,7 @@ TEST_F(lws_reader, animated_intensities_play_at_their_node_frames) {
     scene_root->children[0]->curframe = 5;
     scene_root->children[1]->curframe = 5;
     scene_animate(); // evaluates with the frames before this tick advanced them
-    EXPECT_FLOAT_EQ(amblight.intensity, 0.3f);
+    EXPECT_FLOAT_EQ(ambi, 0.3f);
     EXPECT_FLOAT_EQ(dirlights[0].intensity, 0.5f);
     amblight.node = nullptr;
     EXPECT_EQ(expect_fatal([] { scene_animate(); }).text, "amblight needs an object to shine on");

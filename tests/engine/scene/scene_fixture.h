@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the scene tests: every test starts with an empty body table, no lights,
 // no cameras and default tunables, and frees what it built.
+#include "app/input.h"
 #include "app/tunables.h"
 #include "content/writers/lws_writer.h"
 #include "engine/model/body.h"
@@ -26,6 +27,7 @@ inline void scene_clean() {
     scene_hooks = {};
     tunables_reset();
     lws_lights = 1;
+    input_reset();
 }
 
 struct scene_test : ::testing::Test {

@@ -1,0 +1,175 @@
+// Model pipeline benchmarks: object load and conversion per triangle, the zed codec against
+// its exhaustive reference search, and pixel conversion throughput.
+#include "app/memory.h"
+#include "app/messages.h"
+#include "content/writers/lwo_writer.h"
+#include "engine/model/body.h"
+#include "engine/model/image.h"
+#include "engine/model/zed.h"
+#include "platform/headless/headless.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A 50,000-triangle object: a height-field grid of 125 x 200 quads, each two triangles,
+// on two surfaces, with a smoothing angle so the angle test runs.
+std::string make_object() {
+    static std::string path;
+    if (!path.empty()) return path;
+    lwo_desc d;
+    d.surfaces = {"ice", "rail"};
+    for (const char* s : {"ice", "rail"})
+        d.surfs.push_back({s, {lwo_sub_u16("FLAG", 0x4), lwo_sub_float("SMAN", 0.7f)}});
+    const int nx = 125, ny = 200;
+    for (int y = 0; y <= ny; ++y)
+        for (int x = 0; x <= nx; ++x)
+            d.points.push_back({float(x), float(y), std::sin(x * 0.3f) * std::cos(y * 0.2f)});
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x) {
+            int a = y * (nx + 1) + x, b = a + 1, c = a + nx + 1, e = c + 1;
+            int s = x < nx / 2 ? 1 : 2;
+            d.polys.push_back({{a, b, e}, s});
+            d.polys.push_back({{a, e, c}, s});
+        }
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rink_model_bench";
+    std::filesystem::create_directories(dir);
+    path = (dir / "grid.lwo").string();
+    lwo_write_file(path, d);
+    return path;
+}
+
+void BM_lwo_load(benchmark::State& state) {
+    std::string path = make_object();
+    const int ntri = 50000;
+    for (auto _ : state) {
+        int id = body_load(path.c_str());
+        benchmark::DoNotOptimize(bodies[id].nvert);
+        body_unmark();
+        body_free_above_mark();
+    }
+    state.SetItemsProcessed(state.iterations() * ntri);
+    state.counters["ns_per_triangle"] = benchmark::Counter(
+        double(ntri) * double(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_lwo_load)->Unit(benchmark::kMillisecond);
+
+// A 256 x 256 16-bit frame as movie textures look: smooth gradients, flat areas, a little
+// noise.
+std::vector<uint8_t> make_frame(uint32_t seed) {
+    std::vector<uint8_t> out;
+    out.reserve(256 * 256 * 2);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            int r = (x + y) >> 4, g = (y >> 3) ^ ((x >> 5) & 3), b = (seed >> 28) & 3;
+            uint16_t p = ((x >> 6) + (y >> 6)) % 3 == 0 ? uint16_t(0x001f)
+                                                        : uint16_t(r << 11 | g << 5 | b);
+            out.push_back(uint8_t(p));
+            out.push_back(uint8_t(p >> 8));
+        }
+    return out;
+}
+
+const std::vector<uint8_t>& frame() {
+    static std::vector<uint8_t> f = make_frame(7);
+    return f;
+}
+
+void BM_zed_compress(benchmark::State& state) {
+    const std::vector<uint8_t>& f = frame();
+    for (auto _ : state) {
+        int size = 0;
+        uint8_t* b = zed_compress(f.data(), int(f.size()), &size);
+        benchmark::DoNotOptimize(b);
+        mem_free(b);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(f.size()));
+}
+BENCHMARK(BM_zed_compress)->Unit(benchmark::kMillisecond);
+
+void BM_zed_compress_reference(benchmark::State& state) {
+    const std::vector<uint8_t>& f = frame();
+    for (auto _ : state) {
+        int size = 0;
+        uint8_t* b = zed_compress_reference(f.data(), int(f.size()), &size);
+        benchmark::DoNotOptimize(b);
+        mem_free(b);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(f.size()));
+}
+BENCHMARK(BM_zed_compress_reference)->Unit(benchmark::kMillisecond);
+
+void BM_zed_decompress(benchmark::State& state) {
+    const std::vector<uint8_t>& f = frame();
+    int size = 0;
+    uint8_t* b = zed_compress(f.data(), int(f.size()), &size);
+    std::vector<uint8_t> dst(f.size());
+    for (auto _ : state) {
+        int raw = 0;
+        zed_decompress(b, size, dst.data(), int(dst.size()), &raw, "bench");
+        benchmark::DoNotOptimize(dst.data());
+    }
+    mem_free(b);
+    state.SetBytesProcessed(state.iterations() * int64_t(f.size()));
+}
+BENCHMARK(BM_zed_decompress);
+
+void BM_superconvert(benchmark::State& state) {
+    std::vector<uint8_t> pic(256 * 256 * 3);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = uint8_t(i * 13);
+    int layout = int(state.range(0));
+    for (auto _ : state) {
+        uint16_t* px = nullptr;
+        int tw = 0, th = 0;
+        superconvert24to16(pic.data(), 256, 256, layout == HAS4BALPHA ? pic.data() : nullptr, 256,
+                           256, sc_colorkey | sc_pow2, &px, &tw, &th, &layout, nullptr, 1);
+        benchmark::DoNotOptimize(px);
+        mem_free(px);
+    }
+    state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_superconvert)->Arg(0)->Arg(HAS565)->Arg(HAS1BALPHA)->Arg(HAS4BALPHA);
+
+// The speed-up of the hash-chain search over the exhaustive one on the same frame, and a
+// check that both made the same bytes.
+void report_zed_speedup() {
+    const std::vector<uint8_t>& f = frame();
+    auto time = [&](auto fn, std::vector<uint8_t>& out) {
+        double best = 1e30;
+        for (int k = 0; k < 3; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
+            int size = 0;
+            uint8_t* b = fn(f.data(), int(f.size()), &size);
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            out.assign(b, b + size);
+            mem_free(b);
+            best = std::min(best, s);
+        }
+        return best;
+    };
+    std::vector<uint8_t> fast, ref;
+    double tf = time(zed_compress, fast);
+    double tr = time(zed_compress_reference, ref);
+    std::printf("zed_compress 256x256x16: fast %.3f ms, exhaustive %.3f ms, speed-up %.1fx, %s\n",
+                tf * 1e3, tr * 1e3, tr / tf, fast == ref ? "identical blocks" : "BLOCKS DIFFER");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform_install(headless_platform());
+    benchmark::Initialize(&argc, argv);
+    report_zed_speedup();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The menu screens' own state (what survives between them is visible here).
+#include "flow/sprites.h"
+
+#include <cstdint>
+
+struct menu_state {
+    std::uint16_t* backdrop = nullptr;
+    int backdropw = 0, backdroph = 0;
+};
+extern menu_state menu;
+// Carried from screen to screen: only home and the competition introductions reset them.
+extern int moviestarted;
+extern int movieaccum;
+
+struct options_state {
+    sprite* font = nullptr;
+    int fontcount = 0;
+    int nameentry = 0;
+    int namepen = 28;
+    int namelimit = 0;
+    int blink = 0;
+    struct mat* namemat = nullptr;
+    std::uint16_t* namepixels = nullptr;
+    int namew = 0, nameh = 0;
+};
+extern options_state opts;
+
+// Name entry: the character a scan code types (8 for backspace), 0 for none.
+int name_key_char(int scancode);
+// The pen position after a name drawn from x = 28.
+int name_pen_for(const char* name);
+// thelod's next value for "Adjust Graphic Detail".
+int next_detail(int lod);
+// One fade step of the splash: each colour field of a moves one unit towards b's.
+void splash_fade_step(std::uint16_t* a, const std::uint16_t* b, int count, int layout);
+// Handles one typed key on the options screen.
+void options_type_key(int key);

@@ -1,0 +1,98 @@
+// Feeds arbitrary bytes to one reader of the model pipeline (chosen at build time by a
+// FUZZ_<reader> definition). Every input must either load or end with a fatal message
+// (turned into an exception here); nothing may read or write out of bounds.
+#include "app/memory.h"
+#include "app/messages.h"
+#include "engine/model/body.h"
+#include "engine/model/image.h"
+#include "engine/model/jpeg.h"
+#include "engine/model/lwo.h"
+#include "engine/model/texbuild.h"
+#include "engine/model/zed.h"
+#include "engine/render/texture/texture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+struct fatal_thrown {};
+void throw_fatal(const char*, const char*) { throw fatal_thrown{}; }
+
+void put(const char* name, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(name, "wb");
+    if (!f) return;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+void run(const uint8_t* data, size_t size) {
+    int w = 0, h = 0;
+#if defined(FUZZ_lwo)
+    put("fuzz.lwo", data, size);
+    body_load("fuzz.lwo");
+#elif defined(FUZZ_tga)
+    put("fuzz.tga", data, size);
+    mem_free(image_load("fuzz.tga", &w, &h));
+#elif defined(FUZZ_pcx)
+    put("fuzz.pcx", data, size);
+    uint8_t pal[768];
+    uint8_t* idx = pcx_read("fuzz.pcx", pal, &w, &h);
+    uint8_t* pic = static_cast<uint8_t*>(mem_alloc(w * h * 3));
+    pcx_expand(idx, pal, w, h, pic);
+    mem_free(pic);
+    mem_free(idx);
+#elif defined(FUZZ_zedimage)
+    put("fuzz.zed", data, size);
+    mem_free(zed_image_load("fuzz.zed", &w, &h));
+#elif defined(FUZZ_zedblock)
+    int raw = 0;
+    mem_free(zed_decompress(data, static_cast<int>(size), nullptr, 0, &raw, "fuzz"));
+    uint16_t frame[32 * 32];
+    zed_decompress(data, static_cast<int>(size), reinterpret_cast<uint8_t*>(frame), sizeof frame,
+                   &raw, "fuzz");
+#elif defined(FUZZ_movie)
+    put("fuzz.565", data, size);
+    static uint16_t pixels[32 * 32];
+    static mat target;
+    target = {};
+    target.mlogw = target.mlogh = 5;
+    target.pixels = pixels;
+    fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "fuzz.565");
+    curmovie.target = &target;
+    int n = movie_open();
+    for (int i = 0; i < n && i < 40; ++i) movie_next_frame();
+    movie_close();
+    movie_open();
+    for (int i = 0; i < n && i < 40; ++i) {
+        int raw = 0;
+        mem_free(movie_read_frame(&raw));
+    }
+#elif defined(FUZZ_jpeg)
+    put("fuzz.jpg", data, size);
+    mem_free(image_load("fuzz.jpg", &w, &h));
+#elif defined(FUZZ_cos)
+    put("fuzz.cos", data, size);
+    mem_free(image_load("fuzz.cos", &w, &h));
+#else
+#error "define the reader to fuzz"
+#endif
+    (void)w;
+    (void)h;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 16) return 0;
+    set_fatal_hook(throw_fatal);
+    try {
+        run(data, size);
+    } catch (const fatal_thrown&) {
+    }
+    movie_clear();
+    body_unmark();
+    body_free_above_mark();
+    for (int i = 0; i < max_textures; ++i)
+        while (textures[i].refcount > 0) tex_release(i);
+    return 0;
+}
