@@ -2,7 +2,7 @@
 #include "flow/menus.h"
 
 #include "app/config.h"
-#include "app/frame/overlay.h"
+#include "app/overlay/overlay.h"
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/messages.h"

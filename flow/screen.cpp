@@ -1,6 +1,6 @@
 #include "flow/screen.h"
 
-#include "app/frame/overlay.h"
+#include "app/overlay/overlay.h"
 #include "app/input.h"
 #include "app/messages.h"
 #include "app/paths.h"

@@ -1,7 +1,7 @@
 #include "app/frame/game.h"
 
 #include "app/config.h"
-#include "app/frame/overlay.h"
+#include "app/overlay/overlay.h"
 #include "app/frame/replay.h"
 #include "app/input.h"
 #include "app/memory.h"

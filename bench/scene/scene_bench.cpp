@@ -41,7 +41,8 @@ std::string move_text(int variant) {
     lws_item loco;
     loco.kind = lws_kind::null;
     loco.name = "loconull";
-    for (int f = 0; f <= 60; f += 20) loco.keys.push_back(lws_key_at(f, 0, 0, f * 1.5f, f + variant));
+    for (int f = 0; f <= 60; f += 20)
+        loco.keys.push_back(lws_key_at(f, 0, 0, f * 1.5f, f + variant));
     s.items.push_back(loco);
     lws_item skin;
     skin.name = "skater2.lwo";
@@ -57,7 +58,8 @@ std::string move_text(int variant) {
         bone.restpos[0] = b % 6 ? 0.0f : static_cast<float>(b / 6) * 2 - 10;
         bone.parent = b % 6 ? b : 0; // chains of six
         for (int f = 0; f <= 60; f += 10)
-            bone.keys.push_back(lws_key_at(f, 0, 0, bone.restpos[2], (f + b + variant) % 40, f % 30, 0));
+            bone.keys.push_back(
+                lws_key_at(f, 0, 0, bone.restpos[2], (f + b + variant) % 40, f % 30, 0));
         s.items.push_back(bone);
     }
     return lws_write(s);

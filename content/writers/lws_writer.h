@@ -32,17 +32,17 @@ enum class lws_kind { object, null, bone, camera, light };
 
 struct lws_item {
     lws_kind kind = lws_kind::object;
-    std::string name;  // object path, null name, bone name or light name
-    int show = 6;      // first number of ShowObject (0 hides an object)
-    int parent = 0;    // ParentObject (0: none)
-    int target = 0;    // TargetObject (0: none)
+    std::string name;                 // object path, null name, bone name or light name
+    int show = 6;                     // first number of ShowObject (0 hides an object)
+    int parent = 0;                   // ParentObject (0: none)
+    int target = 0;                   // TargetObject (0: none)
     std::vector<lws_motion_key> keys; // the motion block (none when empty)
     int endbehavior = 1;
     float restpos[3] = {0, 0, 0};
     float restdir[3] = {0, 0, 0}; // heading, pitch, bank
     float restlen = 1;
-    lws_value dissolve;  // ObjDissolve
-    lws_value zoom;      // ZoomFactor (cameras)
+    lws_value dissolve; // ObjDissolve
+    lws_value zoom;     // ZoomFactor (cameras)
     float colour[3] = {255, 255, 255};
     lws_value intensity; // LgtIntensity (lights)
     int lighttype = 0;

@@ -22,7 +22,9 @@ int prevmode = 2;
 int prevattach = 0;
 float orbitdist = 3700.0f;
 
-bool mouse(int b) { return keystate[input_mouse0 + b] != 0; }
+bool mouse(int b) {
+    return keystate[input_mouse0 + b] != 0;
+}
 
 void zero_lowlevel() {
     camtx = camty = camtz = 0.0f;
@@ -30,7 +32,9 @@ void zero_lowlevel() {
 }
 
 // The local transform used by the camera point: position, angles and scale of one node.
-void node_matrix(const tree* n, matrix& out) { tree_local_matrix(n, out); }
+void node_matrix(const tree* n, matrix& out) {
+    tree_local_matrix(n, out);
+}
 
 } // namespace
 
@@ -41,8 +45,9 @@ void camera_reset_state() {
 }
 
 int camera_add(tree* node) {
-    // Beyond the capacity the node is not registered (the list would overflow).
-    if (nlwscams >= max_cameras) return max_cameras - 1;
+    // Beyond the capacity the node is not registered (the list would overflow); -1 then
+    // selects a camera of the list by the usual clamping.
+    if (nlwscams >= max_cameras) return -1;
     lwscams[nlwscams] = node;
     return nlwscams++;
 }
@@ -56,7 +61,9 @@ void camera_remove(tree* node) {
     }
 }
 
-void camera_free() { camfree = 1; }
+void camera_free() {
+    camfree = 1;
+}
 
 void camera_update() {
     if (camattach == 0) {
@@ -99,7 +106,8 @@ void camera_update() {
             cmangy += static_cast<float>(globalmx - xres / 2) / static_cast<float>(xres) * 11.25f;
         }
         float pr = cmangp * deg_to_rad, hr = cmangy * deg_to_rad;
-        float vx = std::sin(hr) * std::cos(pr), vy = -std::sin(pr), vz = std::cos(hr) * std::cos(pr);
+        float vx = std::sin(hr) * std::cos(pr), vy = -std::sin(pr),
+              vz = std::cos(hr) * std::cos(pr);
         if (l) camtx += camspeed * vx, camty += camspeed * vy, camtz += camspeed * vz;
         if (r) camtx -= camspeed * vx, camty -= camspeed * vy, camtz -= camspeed * vz;
     } else if (cammode == 2) {

@@ -48,8 +48,12 @@ float cubic(const key& k, int f) {
 
 } // namespace
 
-void env_set_reset_value(float v) { resetvalue = v; }
-float env_reset_value() { return resetvalue; }
+void env_set_reset_value(float v) {
+    resetvalue = v;
+}
+float env_reset_value() {
+    return resetvalue;
+}
 
 void env_prepare(envelope& e) {
     int n = e.nkeys;

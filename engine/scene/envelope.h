@@ -23,10 +23,7 @@ struct envelope {
 };
 
 // Channels of a node, in this order.
-enum : int {
-    POSX = 0, POSY, POSZ, ROTX, ROTY, ROTZ, SCLX, SCLY, SCLZ, ENV,
-    nchannels
-};
+enum : int { POSX = 0, POSY, POSZ, ROTX, ROTY, ROTZ, SCLX, SCLY, SCLZ, ENV, nchannels };
 constexpr int max_seqs = 100; // envelopes per channel (one per sequence)
 // Keys per envelope that a scene file may ask for; more is a damaged file.
 constexpr int max_keys = 100000;

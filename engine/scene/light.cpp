@@ -78,7 +78,8 @@ void colour_walk(tree* t, bool on) {
                 g += k * dirlights[i].colour.y;
                 bl += k * dirlights[i].colour.z;
             }
-            t->vcolours[v] = static_cast<uint32_t>(channel(r) * 65536 + channel(g) * 256 + channel(bl));
+            t->vcolours[v] =
+                static_cast<uint32_t>(channel(r) * 65536 + channel(g) * 256 + channel(bl));
         }
     }
     for (int i = 0; i < t->nchild; ++i) colour_walk(t->children[i], on);

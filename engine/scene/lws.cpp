@@ -5,6 +5,8 @@
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/tunables.h"
+#include "engine/model/image.h"
+#include "engine/render/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/envelope.h"
 #include "engine/scene/hooks.h"
@@ -12,8 +14,6 @@
 #include "engine/scene/seq.h"
 #include "engine/scene/tokfile.h"
 #include "engine/scene/tree.h"
-#include "engine/model/image.h"
-#include "engine/render/texture/texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +73,9 @@ void clear_entries() {
     nentries = 0;
 }
 
-lws_entry& last_entry() { return entries[nentries - 1]; }
+lws_entry& last_entry() {
+    return entries[nentries - 1];
+}
 
 lws_entry& new_entry(const char* name, int flags, int bodyid) {
     if (nentries >= max_lws_entries)
@@ -244,8 +246,12 @@ int shadow_body(const char* name, float len) {
 
 // --- keyword handlers
 
-const char* need(const char* what) { return env_need_token(what); }
-int need_int(const char* what) { return env_read_int(what); }
+const char* need(const char* what) {
+    return env_need_token(what);
+}
+int need_int(const char* what) {
+    return env_read_int(what);
+}
 
 void read_vec3(vec& v) {
     v.x = env_read_float();
@@ -315,8 +321,12 @@ void read_env_of_last(bool dissolve, bool zoom) {
     le.hasenv = true;
 }
 
-void on_zoom() { read_env_of_last(false, true); }
-void on_dissolve() { read_env_of_last(true, false); }
+void on_zoom() {
+    read_env_of_last(false, true);
+}
+void on_dissolve() {
+    read_env_of_last(true, false);
+}
 
 void on_showcamera() {
     need_int("ShowCamera");
@@ -338,7 +348,9 @@ void on_bonename() {
     rd.bonecount++;
 }
 
-void on_bonerestpos() { read_vec3(rd.bonepos); }
+void on_bonerestpos() {
+    read_vec3(rd.bonepos);
+}
 
 void on_bonerestdir() {
     vec hpb;
@@ -371,8 +383,12 @@ void on_target() {
     if (rd.mode == 2 && nentries > 0) last_entry().target = n;
 }
 
-void on_firstframe() { rd.firstframe = need_int("PreviewFirstFrame"); }
-void on_lastframe() { rd.lastframe = need_int("PreviewLastFrame"); }
+void on_firstframe() {
+    rd.firstframe = need_int("PreviewFirstFrame");
+}
+void on_lastframe() {
+    rd.lastframe = need_int("PreviewLastFrame");
+}
 
 void on_ambcolor() {
     vec c;
@@ -495,6 +511,10 @@ int entry_of_id(int id) {
 // Damaged files can name parents and targets no entry has, or parent loops; both are
 // refused before any node exists.
 void check_links() {
+    int nbone = 0;
+    for (int i = 0; i < nentries; ++i)
+        if (entries[i].flags & Bone) nbone++;
+    if (nbone > max_bones) fatal("err", "%s: more than %d bones", scenename, max_bones);
     for (int i = 0; i < nentries; ++i) {
         lws_entry& e = entries[i];
         if (e.target != -1 && entry_of_id(e.target) < 0)

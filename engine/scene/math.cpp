@@ -36,7 +36,9 @@ void project_array(const vec* in, float sx, float sy, vec* out, int count) {
     }
 }
 
-void matrix_copy(matrix& dst, const matrix& src) { dst = src; }
+void matrix_copy(matrix& dst, const matrix& src) {
+    dst = src;
+}
 
 void matrix_mul(const matrix& a, const matrix& b, matrix& out) {
     const float* B = b.m;
@@ -176,9 +178,15 @@ void vec_cross(const vec& a, const vec& b, vec& out) {
     out.z = z;
 }
 
-float vec_dot(const vec& a, const vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-void vec_dot(const vec& a, const vec& b, float* out) { *out = vec_dot(a, b); }
-float vec_length(const vec& a) { return std::sqrt(vec_dot(a, a)); }
+float vec_dot(const vec& a, const vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+void vec_dot(const vec& a, const vec& b, float* out) {
+    *out = vec_dot(a, b);
+}
+float vec_length(const vec& a) {
+    return std::sqrt(vec_dot(a, a));
+}
 
 void vec_normalize(const vec& in, vec& out) {
     // A zero vector gives infinities here; callers pass non-zero vectors.
@@ -188,8 +196,12 @@ void vec_normalize(const vec& in, vec& out) {
     out.z = in.z * r;
 }
 
-float hypot2(float a, float b) { return std::sqrt(a * a + b * b); }
-float sumsq2(float a, float b) { return a * a + b * b; }
+float hypot2(float a, float b) {
+    return std::sqrt(a * a + b * b);
+}
+float sumsq2(float a, float b) {
+    return a * a + b * b;
+}
 
 double atan2_positive(double y, double x) {
     double a = std::atan2(y, x);
@@ -208,8 +220,12 @@ float remap_linear(float a, float b, float c, float d, float e) {
     return d + (c - a) * (e - d) / (b - a);
 }
 
-int rand_int(int n) { return ((std::rand() & 0x7fff) * n) >> 15; }
-float rand_unit() { return (std::rand() & 0x7fff) * 0.000030517578125f; }
+int rand_int(int n) {
+    return ((std::rand() & 0x7fff) * n) >> 15;
+}
+float rand_unit() {
+    return (std::rand() & 0x7fff) * 0.000030517578125f;
+}
 
 void copy_bounded(char* dst, const char* src, int size) {
     if (size <= 0) return;

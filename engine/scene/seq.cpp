@@ -18,14 +18,18 @@ int clamp_seq(const tree* t, int s) {
     return s;
 }
 
-const envelope& env_of(const tree* t, int channel, int s) { return t->chan[channel][s]; }
+const envelope& env_of(const tree* t, int channel, int s) {
+    return t->chan[channel][s];
+}
 
 float eval(const tree* t, int channel, int s, int frame) {
     if (!t->chan[channel]) return env_reset_value();
     return env_eval(t->chan[channel][s], frame);
 }
 
-bool has_seq(const tree* t) { return t->nseq > 0 && t->chan[POSX]; }
+bool has_seq(const tree* t) {
+    return t->nseq > 0 && t->chan[POSX];
+}
 
 template <class F> void walk(tree* t, F&& fn) {
     fn(t);
@@ -40,7 +44,9 @@ tree* first_with_seq(tree* t) {
     fatal("err", "seq_getstendframes on a tree with no children with a seq");
 }
 
-const char* body_name(int id) { return id >= 0 && id < nbodies ? bodies[id].name : "none"; }
+const char* body_name(int id) {
+    return id >= 0 && id < nbodies ? bodies[id].name : "none";
+}
 
 struct merge_state {
     bool fixed = false;
@@ -51,8 +57,10 @@ void merge_walk(tree* s, tree* d, merge_state& st) {
     if (s->bodyid != d->bodyid)
         fatal("mergekeys", "mismatched bodyid's <'%s' '%s' '%d'> <'%s' '%s' '%d'>", s->name,
               body_name(s->bodyid), s->bodyid, d->name, body_name(d->bodyid), d->bodyid);
-    if (s->hasbones != d->hasbones) fatal("mergekeys", "mismatched hasbones %d %d", s->hasbones, d->hasbones);
-    if (s->nchild != d->nchild) fatal("mergekeys", "mismatched nchildren %d %d", s->nchild, d->nchild);
+    if (s->hasbones != d->hasbones)
+        fatal("mergekeys", "mismatched hasbones %d %d", s->hasbones, d->hasbones);
+    if (s->nchild != d->nchild)
+        fatal("mergekeys", "mismatched nchildren %d %d", s->nchild, d->nchild);
     if (s->nseq || d->nseq) {
         if (!st.fixed) {
             if (s->nseq == 0 || d->nseq == 0 || s->nseq + d->nseq > max_seqs)
@@ -64,7 +72,8 @@ void merge_walk(tree* s, tree* d, merge_state& st) {
             fatal("mergekeys", "mismatched nseq %d %d", s->nseq, d->nseq);
         }
         for (int c = 0; c < nchannels; ++c) {
-            if (!d->chan[c]) d->chan[c] = static_cast<envelope*>(mem_alloc_zeroed(max_seqs * sizeof(envelope)));
+            if (!d->chan[c])
+                d->chan[c] = static_cast<envelope*>(mem_alloc_zeroed(max_seqs * sizeof(envelope)));
             for (int k = 0; k < s->nseq; ++k) {
                 if (s->chan[c])
                     env_copy(d->chan[c][d->nseq + k], s->chan[c][k]);
@@ -79,7 +88,9 @@ void merge_walk(tree* s, tree* d, merge_state& st) {
 
 } // namespace
 
-seqstep* seq_next_step(seqstep* step) { return step->next ? step->next : step + 1; }
+seqstep* seq_next_step(seqstep* step) {
+    return step->next ? step->next : step + 1;
+}
 
 void seq_key_eval(tree* t) {
     if (t->roto && t->prog && t->parent) {
@@ -190,21 +201,21 @@ void seq_start(tree* root) {
 
 void seq_resume(tree* root) {
     walk(root, [](tree* t) {
-                t->playing = 1;
+        t->playing = 1;
         t->stepping = 0;
     });
 }
 
 void seq_pause(tree* root) {
     walk(root, [](tree* t) {
-                t->playing = 0;
+        t->playing = 0;
         t->stepping = 0;
     });
 }
 
 void seq_step_once(tree* root) {
     walk(root, [](tree* t) {
-                t->playing = 0;
+        t->playing = 0;
         t->stepping = 1;
     });
 }
@@ -309,8 +320,12 @@ void seq_getstendframes(tree* root, int* start, int* end) {
     if (end) *end = e.endframe;
 }
 
-int seq_curframe(tree* root) { return first_with_seq(root)->curframe; }
-int seq_playing(tree* root) { return first_with_seq(root)->playing; }
+int seq_curframe(tree* root) {
+    return first_with_seq(root)->curframe;
+}
+int seq_playing(tree* root) {
+    return first_with_seq(root)->playing;
+}
 
 void mergekeys(tree* source, tree* target) {
     merge_state st;

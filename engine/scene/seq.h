@@ -7,8 +7,8 @@
 struct tree;
 
 struct seqstep {
-    int seq;    // negative counts as 0, above nseq - 1 as nseq - 1
-    int repeat; // 0 forever; n > 0 n times then go on; n < 0 -n times then stop
+    int seq;       // negative counts as 0, above nseq - 1 as nseq - 1
+    int repeat;    // 0 forever; n > 0 n times then go on; n < 0 -n times then stop
     seqstep* next; // null: the step stored right after this one
     vec rootpos;
     float rootheading;

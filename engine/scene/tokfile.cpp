@@ -23,7 +23,9 @@ struct tok_state {
 };
 tok_state tok;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Reads the next line into the buffer; a line longer than the buffer continues as the
 // next line, which keeps every token within the buffer.
@@ -117,4 +119,6 @@ void tok_close() {
     tok.pos = 0;
 }
 
-const char* tok_filename() { return tok.name; }
+const char* tok_filename() {
+    return tok.name;
+}

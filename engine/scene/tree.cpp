@@ -100,7 +100,8 @@ void collect_bones(tree* t) {
         tree* c = t->children[i];
         if (!(c->treeflags & Bone)) continue;
         matrix r, local;
-        vec rr = {c->restrot.x * deg_to_rad, c->restrot.y * deg_to_rad, c->restrot.z * deg_to_rad, 0};
+        vec rr = {c->restrot.x * deg_to_rad, c->restrot.y * deg_to_rad, c->restrot.z * deg_to_rad,
+                  0};
         matrix_from_angles_pos(rr, c->restpos, r);
         local = r;
         for (int row = 0; row < 3; ++row) {
@@ -151,7 +152,8 @@ void lod_walk(tree* t) {
         t->visible = 0;
     } else {
         for (int i = 0; i + 1 < lodlist.count; i += 2)
-            if (!strcasecmp(t->name, lodlist.tokens[i]) && std::atoi(lodlist.tokens[i + 1]) > thelod)
+            if (!strcasecmp(t->name, lodlist.tokens[i]) &&
+                std::atoi(lodlist.tokens[i + 1]) > thelod)
                 t->visible = 0;
     }
     for (int i = 0; i < t->nchild; ++i) lod_walk(t->children[i]);
@@ -178,11 +180,14 @@ tree* tree_new(int capacity, int bodyid) {
     return t;
 }
 
-tree* tree_new_load(int capacity, const char* path) { return tree_new(capacity, body_load(path)); }
+tree* tree_new_load(int capacity, const char* path) {
+    return tree_new(capacity, body_load(path));
+}
 
 void linkchildtoparent(tree* child, tree* parent) {
     if (child->parent) fatal("err", "child already linked");
-    if (parent->nchild >= parent->maxchildren) fatal("err", "not enough children for linkchildtoparent");
+    if (parent->nchild >= parent->maxchildren)
+        fatal("err", "not enough children for linkchildtoparent");
     parent->children[parent->nchild++] = child;
     child->parent = parent;
 }
@@ -332,7 +337,8 @@ tree* tree_find_body(const char* name) {
 mat* tree_mat(tree* node, const char* surface) {
     body* b = node->bodyid >= 0 && node->bodyid < nbodies ? &bodies[node->bodyid] : nullptr;
     if (!b) fatal("err", "tree %s has no body, surf '%s'", node->name, surface);
-    if (!b->mats || b->nmat <= 0) fatal("err", "tree %s has no mat, surf '%s'", node->name, surface);
+    if (!b->mats || b->nmat <= 0)
+        fatal("err", "tree %s has no mat, surf '%s'", node->name, surface);
     for (int i = 0; i < b->nmat; ++i)
         if (b->matnames && !strcasecmp(b->matnames[i], surface)) return &b->mats[i];
     fatal("err", "tree %s has no mat surf named '%s'", node->name, surface);
@@ -430,7 +436,8 @@ void tree_bind_bones(tree* node) {
         }
     }
     if (node->bonemats) mem_free(node->bonemats);
-    node->bonemats = static_cast<const matrix**>(mem_alloc(b->nvert * static_cast<int>(sizeof(matrix*))));
+    node->bonemats =
+        static_cast<const matrix**>(mem_alloc(b->nvert * static_cast<int>(sizeof(matrix*))));
     for (int v = 0; v < b->nvert; ++v) {
         int k = b->boneidx[v];
         node->bonemats[v] = k < nbones ? &bones[k].node->world : nullptr;
@@ -481,4 +488,6 @@ void lod_apply(tree* node) {
     lod_walk(node);
 }
 
-void lod_free() { token_list_free(lodlist); }
+void lod_free() {
+    token_list_free(lodlist);
+}

@@ -12,15 +12,17 @@
 
 namespace {
 struct fatal_thrown {};
-void throw_fatal(const char*, const char*) { throw fatal_thrown{}; }
+void throw_fatal(const char*, const char*) {
+    throw fatal_thrown{};
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
     set_fatal_hook(throw_fatal);
     try {
-        tree* root = lws_load_text("fuzz.lws", reinterpret_cast<const char*>(data),
-                                   static_cast<int>(size));
+        tree* root =
+            lws_load_text("fuzz.lws", reinterpret_cast<const char*>(data), static_cast<int>(size));
         scene_root = root;
         scene_animate(); // evaluates every envelope it read
         tree_transform_pass();

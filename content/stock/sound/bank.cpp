@@ -261,16 +261,36 @@ wave groan(int i) {
 }
 
 wave warning(int) {
+    // Two quick beeps and the coach calling out.
     wave w = snd::tone(1320, 1320, 0.1, 0.002, 0.05, 2);
     snd::mix(w, snd::tone(1320, 1320, 0.1, 0.002, 0.05, 2), snd::samples(0.16));
-    snd::normalize(w, 0.5f);
+    snd::normalize(w, 0.4f);
+    snd::mix(w, voice("Steady!", "55"), snd::samples(0.3), 0.9f);
     return w;
 }
 
 wave refusal(int) {
     wave w = snd::tone(150, 140, 0.35, 0.005, 0.3, 12, 0.85f);
     snd::fade_ends(w, 0.02);
-    snd::normalize(w, 0.5f);
+    snd::normalize(w, 0.4f);
+    snd::mix(w, voice("No room for that one.", "55"), snd::samples(0.4), 0.9f);
+    return w;
+}
+
+// Coach's calls, free for the move catalogue's editor and start sounds.
+const char* const coach_lines[] = {"Nice!",       "Lovely!",      "Great jump!", "Beautiful spin!",
+                                   "Here we go!", "Stay strong!", "Wonderful!",  "Keep going!",
+                                   "Well done!",  "Bravo!"};
+wave coach(int i) {
+    return voice(coach_lines[i - 70], "55");
+}
+
+wave landing(int i) {
+    // A blade biting the ice on landing: a thud and a short scrape.
+    wave w = snd::tone(90, 60, 0.15, 0.002, 0.05, 4, 0.5f);
+    snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i), 0.3, 0.005, 0.08, 2500, 9000),
+             snd::samples(0.01), 0.6f);
+    snd::normalize(w, 0.55f);
     return w;
 }
 
@@ -350,8 +370,11 @@ constexpr bank_row rows[] = {
     { 67,  67, "applause",           applause_long},
     { 68,  68, "crowd loop",         crowd_loop},
     { 69,  69, "extra cheer",        cheer},
+    { 70,  79, "coach",              coach},
     { 95,  97, "farewell",           farewell},
     { 98,  99, "big cheer",          cheer},
+    {100, 104, "blade swish",        blade_swish},
+    {105, 109, "landing",            landing},
     {148, 148, "bad timing",         groan},
     {149, 149, "timing warning",     warning},
     {150, 150, "refusal",            refusal},
@@ -374,6 +397,7 @@ void write_bank(const std::string& outdir) {
         wave w = row ? row->make(i) : unused(i);
         s.name = row ? row->name : "unused";
         if (row && row->make == mark) s.name = std::string("mark ") + marks[i - 46];
+        if (row && row->make == coach) s.name = std::string("coach ") + coach_lines[i - 70];
         s.data = snd::to_pcm16(w);
     }
     const std::vector<std::uint8_t> bank = soundbank_write(sounds);

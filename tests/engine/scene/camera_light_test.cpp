@@ -98,7 +98,7 @@ TEST_F(cameras, attachment_change_and_modes) {
     camtx = 7;
     cmangy = 20;
     camattach = 0;
-    cammode = 5; // a mode that does nothing
+    cammode = 5;     // a mode that does nothing
     camera_update(); // back to attachlws: the low-level camera is zeroed once
     EXPECT_EQ(camtx, 0);
     EXPECT_EQ(cmangy, 0);

@@ -18,11 +18,10 @@ const char* head = "LWSC\n1\nPreviewFirstFrame 0\nPreviewLastFrame 30\n";
 
 TEST_F(lws_reader, objects_nulls_and_hidden_entries) {
     int rink = box_body("rink.lwo");
-    std::string text = std::string(head) +
-                       "LoadObject Objects\\rink.lwo\nShowObject 6 7\n"
-                       "LoadObject Objects/ghost.lwo\nShowObject 0 7\n"
-                       "AddNullObject my null\nShowObject 6 7\n"
-                       "addnullobject lower case is no keyword\n";
+    std::string text = std::string(head) + "LoadObject Objects\\rink.lwo\nShowObject 6 7\n"
+                                           "LoadObject Objects/ghost.lwo\nShowObject 0 7\n"
+                                           "AddNullObject my null\nShowObject 6 7\n"
+                                           "addnullobject lower case is no keyword\n";
     tree* root = load_text(text, "scene.lws");
     EXPECT_STREQ(root->name, "scene.lws");
     EXPECT_EQ(root->treeflags, Lws | Lwsroot);
@@ -242,10 +241,13 @@ TEST_F(lws_reader, damaged_scenes_end_with_a_message_naming_the_file) {
         deep += "AddNullObject n\n" + (i ? "ParentObject " + std::to_string(i) + "\n" : "");
     std::string lights = head;
     for (int i = 0; i < max_lights + 1; ++i) lights += "LightName l\nLgtIntensity 1\n";
+    std::string bones = std::string(head) + "AddNullObject skin\n";
+    for (int i = 0; i < max_bones + 1; ++i) bones += "BoneName b\nBoneRestLength 1\n";
     struct {
         std::string text;
         std::string message;
     } cases[] = {
+        {bones, "bad.lws: more than 512 bones"},
         {std::string(head) + "AddNullObject a\nParentObject 7\n",
          "bad.lws: 'a' has parent 7, which the scene does not have"},
         {std::string(head) + "AddNullObject a\nTargetObject 2\n",
@@ -275,7 +277,9 @@ TEST_F(lws_reader, missing_file) {
     EXPECT_EQ(f.text, "/nonexistent/none.lws not found");
 }
 
-void throw_fatal(const char* caption, const char* text) { throw fatal_error{caption, text}; }
+void throw_fatal(const char* caption, const char* text) {
+    throw fatal_error{caption, text};
+}
 
 TEST_F(lws_reader, real_scene_from_elsewhere_loads_or_names_the_file) {
     std::string dir = shared_testdata_dir();

@@ -48,8 +48,9 @@ TEST(lws_writer, writes_the_blocks_the_reader_knows) {
 
 // rinkdata inspect prints what outside checks read; run it when it has been built.
 TEST_F(scene_test, rinkdata_inspect_prints_the_tree_and_keys) {
+    // Tests run in their own build folder, three levels below the build root.
     const char* bin = std::getenv("RINK_BINARY_DIR");
-    std::string exe = std::string(bin ? bin : ".") + "/content/rinkdata";
+    std::string exe = std::string(bin ? bin : "../../..") + "/content/rinkdata";
     if (!std::ifstream(exe)) GTEST_SKIP() << "rinkdata is not built";
     lws_scene s;
     s.lastframe = 20;

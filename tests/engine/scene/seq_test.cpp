@@ -22,7 +22,9 @@ lws_scene move_scene(int first, int last, std::vector<lws_motion_key> keys) {
     return s;
 }
 
-tree* mover_of(tree* root) { return root->children[0]->children[0]; }
+tree* mover_of(tree* root) {
+    return root->children[0]->children[0];
+}
 
 std::vector<int> play_frames(tree* root, tree* node, int ticks) {
     std::vector<int> frames;
@@ -111,8 +113,10 @@ TEST_F(sequences, controls_clamp_and_stop) {
 
 TEST_F(sequences, morph_blends_the_short_way_round) {
     // Sequence 0 ends at frame 60 heading 170; sequence 1 starts at heading -170.
-    tree* a = load_scene(move_scene(0, 60, {lws_key_at(0, 0, 0, 0, 170), lws_key_at(60, 0, 4, 0, 170)}));
-    tree* b = load_scene(move_scene(0, 30, {lws_key_at(0, 0, 8, 0, -170), lws_key_at(30, 0, 8, 0, -170)}));
+    tree* a =
+        load_scene(move_scene(0, 60, {lws_key_at(0, 0, 0, 0, 170), lws_key_at(60, 0, 4, 0, 170)}));
+    tree* b = load_scene(
+        move_scene(0, 30, {lws_key_at(0, 0, 8, 0, -170), lws_key_at(30, 0, 8, 0, -170)}));
     mergekeys(b, a);
     tree_free(b);
     seqstep prog[2] = {};

@@ -71,7 +71,8 @@ TEST_F(tree_ops, linking_unlinking_and_their_messages) {
     tree* extra = named("extra");
     EXPECT_EQ(expect_fatal([&] { linkchildtoparent(extra, root); }).text,
               "not enough children for linkchildtoparent");
-    EXPECT_EQ(expect_fatal([&] { linkchildtoparent(kids[0], extra); }).text, "child already linked");
+    EXPECT_EQ(expect_fatal([&] { linkchildtoparent(kids[0], extra); }).text,
+              "child already linked");
     tree_unlink(kids[0]);
     ASSERT_EQ(root->nchild, 2);
     EXPECT_EQ(root->children[0], kids[2]);
@@ -94,7 +95,9 @@ struct drawn_list {
 std::vector<std::string> drawn_list::names;
 
 // A node that asks for its own removal while it animates.
-void kill_self(tree* t) { tree_kill(t); }
+void kill_self(tree* t) {
+    tree_kill(t);
+}
 
 TEST_F(tree_ops, killed_node_is_gone_before_the_draw_walk) {
     int id = box_body("prop.lwo");
@@ -202,9 +205,7 @@ TEST_F(tree_ops, level_of_detail) {
     std::string dir = test_temp_dir();
     std::filesystem::create_directories(dir + "/config");
     data_root_set(dir.c_str());
-    auto write_lod = [&](const char* text) {
-        std::ofstream(dir + "/config/lod.txt") << text;
-    };
+    auto write_lod = [&](const char* text) { std::ofstream(dir + "/config/lod.txt") << text; };
     tree* root = named("root");
     tree* crowd = named("Crowd");
     tree* rink = named("rink");

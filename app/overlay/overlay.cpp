@@ -1,4 +1,4 @@
-#include "app/frame/overlay.h"
+#include "app/overlay/overlay.h"
 
 #include "app/input.h"
 #include "engine/render/display.h"
