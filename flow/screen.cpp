@@ -11,6 +11,7 @@
 #include "engine/render/display.h"
 #include "engine/render/pipeline.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/hooks.h"
 #include "engine/scene/light.h"
 #include "engine/scene/lws.h"
 #include "engine/scene/seq.h"
@@ -134,6 +135,8 @@ int button_of(const tree* node) { return node ? node->button : -1; }
 void screen_load(const char* dir, const char* lwsfile, bool skipintro) {
     std::srand(clock_ticks());
     screen = {};
+    // The camera picks its depth scale by the current state.
+    scene_hooks.current_state = [] { return curstate; };
     scene_root = tree_new(scene_root_children, -1);
     dir_set(dir);
     lws_lights = curstate != st_createroutine;

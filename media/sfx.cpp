@@ -7,6 +7,7 @@
 #include "platform/audio.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,14 @@ constexpr int wav_header_size = 44;
 // No effect of the game comes near this; a larger size is a damaged entry.
 constexpr std::uint32_t max_sound_bytes = 32u << 20;
 
-int masters[sfx_max_sounds];
-int voices[sfx_max_voices];
+template <int n> std::array<int, n> empty_slots() {
+    std::array<int, n> a;
+    a.fill(-1);
+    return a;
+}
+
+std::array<int, sfx_max_sounds> masters = empty_slots<sfx_max_sounds>();
+std::array<int, sfx_max_voices> voices = empty_slots<sfx_max_voices>();
 int lastvoice = -1;
 bool soundpresent = false;
 audio_service* mixer = nullptr;

@@ -10,6 +10,7 @@
 #include "app/tunables.h"
 #include "app/window.h"
 #include "engine/model/body.h"
+#include "engine/render/device_dialog.h"
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
 #include "engine/scene/camera.h"
@@ -58,9 +59,10 @@ void startup() {
 
 void engine_startup() {
     window_pump();
-    if (!usegdi) display_enumerate(1);
-    // The device dialog (usedialog, not usegdi, more than one device) comes with the
-    // device list of the renderers.
+    if (!usegdi) {
+        display_enumerate(1);
+        if (usedialog && devcount > 1) device_dialog();
+    }
     trace("^^^^^^^^^    begin main init");
     camzoom = 3.0f;
     camaspect = 1.0f;

@@ -5,6 +5,7 @@
 #include "app/tunables.h"
 #include "engine/render/display.h"
 #include "flow/state.h"
+#include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 
 #include <cmath>
@@ -344,6 +345,25 @@ std::string check_quit(const replay_line& l) {
 
 bool act_quit(const replay_line&) { return false; }
 
+// "0 dialog DEVICE XRES YRES" or "0 dialog close": the answer of the start-up dialog.
+std::string check_dialog(const replay_line& l) {
+    int v;
+    if (l.args.size() == 1 && l.args[0] == "close") return {};
+    if (l.args.size() == 3 && parse_int(l.args[0], v) && v >= 0 && parse_int(l.args[1], v) && v > 0 &&
+        parse_int(l.args[2], v) && v > 0)
+        return {};
+    return "use: 0 dialog DEVICE XRES YRES | 0 dialog close";
+}
+
+bool act_dialog(const replay_line& l) {
+    if (l.args[0] == "close")
+        headless_dialog_close();
+    else
+        headless_dialog_answer(std::atoi(l.args[0].c_str()), std::atoi(l.args[1].c_str()),
+                               std::atoi(l.args[2].c_str()));
+    return true;
+}
+
 void add_builtins() {
     if (builtins_added) return;
     builtins_added = true;
@@ -354,6 +374,7 @@ void add_builtins() {
     verbs.push_back({"expect", rp_frame_end, check_expect, act_expect});
     verbs.push_back({"await", rp_frame_end, check_await, nullptr});
     verbs.push_back({"quit", rp_frame_end, check_quit, act_quit});
+    verbs.push_back({"dialog", rp_startup, check_dialog, act_dialog});
 }
 
 } // namespace

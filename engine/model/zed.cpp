@@ -5,6 +5,7 @@
 #include "app/messages.h"
 
 #include <cstdio>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -62,8 +63,18 @@ struct zed_writer {
 
 constexpr int window = (1 << zed_window_bits) - 1;
 
+static_assert(std::endian::native == std::endian::little, "match_length finds the first byte by ctz");
+
 int match_length(const uint8_t* a, const uint8_t* b, int limit) {
     int n = 0;
+    // Eight bytes at a time while they fit in the limit, then byte by byte.
+    while (n + 8 <= limit) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + (__builtin_ctzll(x ^ y) >> 3);
+        n += 8;
+    }
     while (n < limit && a[n] == b[n]) ++n;
     return n;
 }
@@ -97,48 +108,20 @@ uint8_t* zed_compress_reference(const uint8_t* src, int length, int* blocksize) 
     return out.finish(length, blocksize);
 }
 
-// The same search restricted to candidates that share a prefix with position i. Positions
-// are chained, newest first, by the hash of their first k bytes for a few prefix lengths k.
-// Every candidate of length k or more is in the k-chain, so the search takes the chain of
-// the longest prefix that has a real candidate in the window, walks it oldest first as the
-// reference does, and stops at the first match of the longest possible length.
-namespace {
-
-constexpr int zed_levels = 4;
-constexpr int zed_level_len[zed_levels] = {40, 16, 6, 3};
-constexpr int zed_hash_bits = 14;
-
-struct zed_chain {
-    std::vector<int> head; // newest position per bucket
-    std::vector<int> prev; // the next older position of the same bucket
-    std::vector<uint16_t> hash;
-};
-
-void zed_chain_init(zed_chain& c, const uint8_t* src, int length, int k) {
-    c.head.assign(1 << zed_hash_bits, -1);
-    c.prev.assign(static_cast<size_t>(length > 0 ? length : 1), -1);
-    c.hash.assign(static_cast<size_t>(length > 0 ? length : 1), 0);
-    if (length < k) return;
-    // Rolling polynomial hash of k bytes.
-    constexpr uint32_t base = 0x01000193u;
-    uint32_t top = 1, h = 0;
-    for (int t = 0; t < k - 1; ++t) top *= base;
-    for (int t = 0; t < k; ++t) h = h * base + src[t];
-    for (int p = 0;; ++p) {
-        c.hash[static_cast<size_t>(p)] =
-            static_cast<uint16_t>(((h ^ (h >> 15)) * 2654435761u) >> (32 - zed_hash_bits));
-        if (p + k >= length) break;
-        h = (h - src[p] * top) * base + src[p + k];
-    }
-}
-
-} // namespace
-
+// The same search restricted to the candidates whose first three bytes hash like those at
+// i (any match of 3 or more bytes is among them). Positions are chained newest first per
+// hash; the chain's part inside the window is gathered and then tried oldest first, as the
+// reference does, stopping at the first match of the longest possible length.
 uint8_t* zed_compress(const uint8_t* src, int length, int* blocksize) {
     trace("unzedsize = %d\n", length);
     zed_writer out(length);
-    zed_chain chains[zed_levels];
-    for (int l = 0; l < zed_levels; ++l) zed_chain_init(chains[l], src, length, zed_level_len[l]);
+    constexpr int hash_bits = 13;
+    std::vector<int> head(1 << hash_bits, -1);
+    std::vector<int> prev(static_cast<size_t>(length > 0 ? length : 1), -1);
+    auto hash_at = [&](int p) {
+        uint32_t v = uint32_t(src[p]) << 16 | uint32_t(src[p + 1]) << 8 | src[p + 2];
+        return static_cast<size_t>((v * 2654435761u) >> (32 - hash_bits));
+    };
     int cand[window + 1];
     int inserted = 0; // positions below this are in the chains
     int nexttrace = 10000;
@@ -148,31 +131,21 @@ uint8_t* zed_compress(const uint8_t* src, int length, int* blocksize) {
             trace("current = %d\n", nexttrace);
             nexttrace += 10000;
         }
-        for (; inserted < i; ++inserted) {
-            for (int l = 0; l < zed_levels; ++l) {
-                if (inserted + zed_level_len[l] > length) continue;
-                zed_chain& c = chains[l];
-                int h = c.hash[static_cast<size_t>(inserted)];
-                c.prev[static_cast<size_t>(inserted)] = c.head[static_cast<size_t>(h)];
-                c.head[static_cast<size_t>(h)] = inserted;
-            }
+        for (; inserted < i && inserted + 2 < length; ++inserted) {
+            size_t h = hash_at(inserted);
+            prev[static_cast<size_t>(inserted)] = head[h];
+            head[h] = inserted;
         }
         int limit = length - i < zed_max_match ? length - i : zed_max_match;
         int best = 0, bestj = 0;
-        int w = i > window ? i - window : 0;
-        for (int l = 0; l < zed_levels && best == 0; ++l) {
-            int k = zed_level_len[l];
-            if (k > limit) continue;
-            const zed_chain& c = chains[l];
+        if (limit >= 3) {
+            int w = i > window ? i - window : 0;
             int n = 0;
-            for (int j = c.head[c.hash[static_cast<size_t>(i)]]; j >= w; j = c.prev[static_cast<size_t>(j)])
-                cand[n++] = j;
-            // Oldest first; hash collisions (fewer than k equal bytes) can never win here.
+            for (int j = head[hash_at(i)]; j >= w; j = prev[static_cast<size_t>(j)]) cand[n++] = j;
             while (n > 0) {
                 int j = cand[--n];
                 if (src[j + best] != src[i + best]) continue;
                 int len = match_length(src + j, src + i, limit);
-                if (len < k) continue;
                 if (len > best) {
                     best = len;
                     bestj = j;

@@ -17,7 +17,7 @@ extern matrix cammatrix;  // projection * view
 extern matrix camfixed;   // projection alone, for Cammat subtrees
 extern matrix camreflect; // rotation of the low-level angles, for reflection mapping
 
-int camera_add(tree* node); // index in the list; -1 when the list is full
+int camera_add(tree* node);     // index in the list; -1 when the list is full
 void camera_remove(tree* node); // a freed camera node leaves the list
 void camera_free();
 void camera_update();

@@ -15,6 +15,39 @@ namespace {
 
 vec objdirs[max_lights];
 
+// The tunables dir0* .. dir2* stand for the first three slots. Code that writes a slot
+// copies it out into them (light_slot_written); a tunable that differs from what was last
+// copied was set by a configuration file or the debug overlay and moves into its slot.
+struct slot_tunables {
+    float *r, *g, *b, *i, *x, *y, *z;
+};
+const slot_tunables slot_rows[3] = {
+    {&dir0r, &dir0g, &dir0b, &dir0i, &dir0x, &dir0y, &dir0z},
+    {&dir1r, &dir1g, &dir1b, &dir1i, &dir1x, &dir1y, &dir1z},
+    {&dir2r, &dir2g, &dir2b, &dir2i, &dir2x, &dir2y, &dir2z},
+};
+float synced[3][7];
+
+struct slot_fields {
+    float* tv[7];
+    float* sv[7];
+};
+
+slot_fields fields_of(int k) {
+    const slot_tunables& t = slot_rows[k];
+    dirlight& d = dirlights[k];
+    return {{t.r, t.g, t.b, t.i, t.x, t.y, t.z},
+            {&d.colour.x, &d.colour.y, &d.colour.z, &d.intensity, &d.dir.x, &d.dir.y, &d.dir.z}};
+}
+
+void tunables_to_slots() {
+    for (int k = 0; k < 3; ++k) {
+        slot_fields f = fields_of(k);
+        for (int i = 0; i < 7; ++i)
+            if (*f.tv[i] != synced[k][i]) *f.sv[i] = synced[k][i] = *f.tv[i];
+    }
+}
+
 int active_lights() {
     if (ndirlights < 0) return 0;
     return ndirlights > max_lights ? max_lights : ndirlights;
@@ -105,10 +138,18 @@ int light_add(float r, float g, float b, float intensity, float x, float y, floa
     d.dir = {x, y, z, 0};
     d.node = nullptr;
     if (i == ndirlights || ndirlights < 0) ndirlights = i + 1;
+    light_slot_written(i);
     return i;
 }
 
+void light_slot_written(int slot) {
+    if (slot < 0 || slot >= 3) return;
+    slot_fields f = fields_of(slot);
+    for (int i = 0; i < 7; ++i) *f.tv[i] = synced[slot][i] = *f.sv[i];
+}
+
 void lights_prepare() {
+    tunables_to_slots();
     int n = active_lights();
     for (int i = 0; i < n; ++i) {
         dirlight& d = dirlights[i];
@@ -118,6 +159,7 @@ void lights_prepare() {
             d.dir = {1, 0, 0, 0};
         else
             d.dir = {d.dir.x / l, d.dir.y / l, d.dir.z / l, 0};
+        light_slot_written(i);
     }
     if (!scene_root) return;
     mstack_reset();
@@ -138,10 +180,12 @@ void scene_animate() {
         env_set_reset_value(1.0f);
         ambi = env_eval(amblight.intenv, amblight.node->curframe);
     }
-    for (dirlight& d : dirlights) {
+    for (int k = 0; k < max_lights; ++k) {
+        dirlight& d = dirlights[k];
         if (!d.intenv.keys) continue;
         if (!d.node) fatal("err", "dirlight needs an object to shine on");
         d.intensity = env_eval(d.intenv, d.node->curframe);
+        light_slot_written(k);
     }
 }
 
@@ -170,5 +214,7 @@ void light_remove(tree* node) {
     }
     dirlights[last] = {};
     ndirlights = last;
+    light_slot_written(i);
+    light_slot_written(last);
     node->litidx = -1;
 }

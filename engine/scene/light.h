@@ -34,5 +34,8 @@ void lights_prepare();
 void lights_colour_vertices();
 void scene_animate();
 void lights_release();
+// Code that writes a slot's colour, intensity or direction calls this, so the first three
+// slots' tunables (dir0r ... dir2z) show it.
+void light_slot_written(int slot);
 // A freed light node gives its slot back (the last slot moves into its place).
 void light_remove(tree* node);

@@ -436,6 +436,7 @@ void on_lightcolor() {
     if (!lws_lights) return;
     check_light_slot();
     dirlights[ndirlights].colour = {c.x, c.y, c.z, 0};
+    light_slot_written(ndirlights);
 }
 
 void on_lgtintensity() {
@@ -455,6 +456,7 @@ void on_lgtintensity() {
         env_free(e);
         d.intenv = {};
     }
+    light_slot_written(ndirlights);
     ndirlights++;
 }
 

@@ -265,6 +265,7 @@ tree* tree_dup(tree* src) {
         env_copy(d.intenv, dirlights[src->litidx].intenv);
         d.node = t;
         t->litidx = ndirlights++;
+        light_slot_written(t->litidx);
     } else if (t->treeflags & Light) {
         t->litidx = -1; // no slot of its own: freeing it must not release the source's
     }

@@ -21,6 +21,62 @@ namespace {
 
 constexpr double quarter = 768.0;
 
+// The tick of the last event of a Standard MIDI file (where the player ends or loops), or 0
+// when the tracks cannot be walked.
+int song_end_tick(const std::vector<std::uint8_t>& f) {
+    auto be32 = [&](size_t at) {
+        return (static_cast<std::uint32_t>(f[at]) << 24) | (f[at + 1] << 16) | (f[at + 2] << 8) |
+               f[at + 3];
+    };
+    if (f.size() < 14) return 0;
+    std::int64_t end = 0;
+    size_t at = 8 + be32(4);
+    while (at + 8 <= f.size()) {
+        const size_t len = be32(at + 4), body = at + 8;
+        if (len > f.size() - body) return 0;
+        if (std::memcmp(&f[at], "MTrk", 4) == 0) {
+            size_t p = body;
+            const size_t stop = body + len;
+            std::int64_t tick = 0;
+            int running = 0;
+            while (p < stop) {
+                std::uint32_t delta = 0;
+                for (int i = 0; i < 4 && p < stop; ++i) {
+                    const std::uint8_t b = f[p++];
+                    delta = (delta << 7) | (b & 0x7F);
+                    if (!(b & 0x80)) break;
+                }
+                tick += delta;
+                if (p >= stop) break;
+                int status = f[p];
+                if (status & 0x80)
+                    ++p;
+                else
+                    status = running;
+                if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+                    if (status == 0xFF) ++p;
+                    std::uint32_t n = 0;
+                    for (int i = 0; i < 4 && p < stop; ++i) {
+                        const std::uint8_t b = f[p++];
+                        n = (n << 7) | (b & 0x7F);
+                        if (!(b & 0x80)) break;
+                    }
+                    p += n;
+                    running = 0;
+                } else if (status & 0x80) {
+                    p += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+                    running = status;
+                } else {
+                    return 0;
+                }
+            }
+            if (tick > end) end = tick;
+        }
+        at = body + len;
+    }
+    return end > 0x7FFFFFFF ? 0 : static_cast<int>(end);
+}
+
 class fluid_midi final : public midi_service, public audio_source {
 public:
     explicit fluid_midi(audio_service* audio) : audio_(audio) {}
@@ -69,6 +125,7 @@ public:
         drop_player();
         song_.assign(p, p + size);
         division_ = division;
+        end_tick_ = song_end_tick(song_);
         audio_->unlock();
         return true;
     }
@@ -206,6 +263,7 @@ private:
     fluid_player_t* player_ = nullptr;
     std::vector<std::uint8_t> song_;
     int division_ = 96;
+    int end_tick_ = 0;
     int plays_ = 1;
     int rate_ = 44100;
     // Guarded by the mixer lock.

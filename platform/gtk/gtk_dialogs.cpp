@@ -47,9 +47,10 @@ struct gtk_dialog_service final : dialog_service {
         gtk_box_pack_start(GTK_BOX(area), devbox, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(area), modelabel, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(area), modebox, FALSE, FALSE, 0);
-        gtk_dialog_add_button(GTK_DIALOG(dialog), "Start", GTK_RESPONSE_ACCEPT);
+        GtkWidget* start = gtk_dialog_add_button(GTK_DIALOG(dialog), "Start", GTK_RESPONSE_ACCEPT);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
         gtk_widget_show_all(dialog);
+        gtk_widget_grab_focus(start); // Return starts at once
         gtk_window_present_with_time(GTK_WINDOW(dialog), GDK_CURRENT_TIME);
 
         const gint response = gtk_dialog_run(GTK_DIALOG(dialog));

@@ -23,11 +23,18 @@
 
 namespace {
 
+// The data set the build wrote: BINARY_DIR/data, found from the environment or from where
+// this test program lives (BINARY_DIR/tests/media).
 std::string stock_data() {
-    const char* bin = std::getenv("RINK_BINARY_DIR");
-    if (!bin) return {};
-    const std::string d = std::string(bin) + "/data";
-    return std::filesystem::exists(d + "/sound/sound.tag") ? d : std::string();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path bin;
+    if (const char* env = std::getenv("RINK_BINARY_DIR"))
+        bin = env;
+    else
+        bin = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path().parent_path();
+    const fs::path d = bin / "data";
+    return fs::exists(d / "sound" / "sound.tag", ec) ? d.string() : std::string();
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {

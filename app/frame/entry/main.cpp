@@ -3,6 +3,8 @@
 #include "app/frame/game.h"
 #include "app/frame/replay.h"
 #include "platform/audio.h"
+#include "platform/dialogs.h"
+#include "platform/gl3d.h"
 #include "platform/headless/headless.h"
 #include "platform/midi.h"
 #include "platform/sdl/sdl_platform.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
         services.audio = sdl_audio_create();
     }
     services.midi = fluidsynth_midi_create(services.audio);
+    services.gl3d = gl3d_create(opt.headless);
+    services.dialogs = opt.headless ? headless_dialogs() : gtk_dialogs_create();
     platform_install(services);
     if (opt.audio_out && !audio_capture_to(opt.audio_out)) {
         std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);

@@ -166,7 +166,9 @@ TEST_F(Pipeline, MaterialClassAndPassOnBothPaths) {
         m.mhflags = c.mhflags | HASTRANS;
         int pass = 0, alpha = 0;
         EXPECT_EQ(material_class_sw(m, 1.0f, &pass), c.sw_class) << c.mtrans;
-        if (c.sw_class) EXPECT_EQ(pass, c.sw_pass) << c.mtrans;
+        if (c.sw_class) {
+            EXPECT_EQ(pass, c.sw_pass) << c.mtrans;
+        }
         pass = 0;
         EXPECT_EQ(material_class_hw(m, 1.0f, &alpha, &pass), c.hw_drawn) << c.mtrans;
         if (c.hw_drawn) {

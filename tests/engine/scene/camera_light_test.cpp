@@ -285,6 +285,46 @@ TEST_F(lights, scene_lights_shine_along_their_node_z) {
     EXPECT_NEAR(dirlights[0].dir.z, 0, 1e-5f);
 }
 
+TEST_F(lights, first_slots_follow_their_tunables_both_ways) {
+    scene_root = node("root");
+    light_add(10, 20, 30, 0.5f, 0, 0, 4);
+    lights_prepare();
+    EXPECT_FLOAT_EQ(dir0g, 20);
+    EXPECT_FLOAT_EQ(dir0i, 0.5f);
+    EXPECT_FLOAT_EQ(dir0z, 1);
+    dir0r = 200; // an edit in the debug overlay
+    dir0x = 3;
+    dir0z = 4;
+    lights_prepare();
+    EXPECT_FLOAT_EQ(dirlights[0].colour.x, 200);
+    EXPECT_FLOAT_EQ(dirlights[0].dir.x, 0.6f);
+    EXPECT_FLOAT_EQ(dir0x, 0.6f);
+    EXPECT_FLOAT_EQ(dir0z, 0.8f);
+    dirlights[0].intensity = 0.9f; // an envelope or a scene changed the slot
+    light_slot_written(0);
+    lights_prepare();
+    EXPECT_FLOAT_EQ(dir0i, 0.9f);
+    EXPECT_FLOAT_EQ(dirlights[0].colour.x, 200);
+
+    // A configuration file's light for slot 1 arrives with the next frame; a scene light
+    // read into slot 2 is not overwritten by the tunables' old values.
+    dir1r = 50;
+    dir1z = 1;
+    ndirlights = 2;
+    lws_scene sc;
+    lws_item l;
+    l.kind = lws_kind::light;
+    l.name = "scene light";
+    l.colour[0] = 77;
+    sc.items.push_back(l);
+    tree* loaded = load_scene(sc);
+    lights_prepare();
+    EXPECT_FLOAT_EQ(dirlights[1].colour.x, 50);
+    EXPECT_FLOAT_EQ(dirlights[2].colour.x, 77);
+    EXPECT_FLOAT_EQ(dir2r, 77);
+    tree_free(loaded);
+}
+
 TEST_F(lights, release_forgets_everything) {
     light_add(1, 1, 1, 1, 0, 0, 1);
     tree* cam = node("c");

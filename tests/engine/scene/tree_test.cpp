@@ -1,3 +1,4 @@
+#include "engine/scene/scene.h"
 #include "scene_fixture.h"
 #include "tests/support/fatal_capture.h"
 
@@ -115,9 +116,7 @@ TEST_F(tree_ops, killed_node_is_gone_before_the_draw_walk) {
     scene_hooks.draw_node = drawn_list::draw;
     showdrawpass2 = 0;
     scene_animate();
-    tree_sweep(root);
-    tree_transform_pass();
-    tree_draw_pass();
+    scene_update();
     EXPECT_EQ(drawn_list::names, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(root->children[0], a); // the sweep keeps the order
     EXPECT_EQ(root->children[1], b);
