@@ -31,7 +31,9 @@ struct ripple_screen {
 };
 ripple_screen screen;
 
-inline int cell(int col, int row) { return row * ripple_side + col; }
+inline int cell(int col, int row) {
+    return row * ripple_side + col;
+}
 
 // The grid body: vertex (j, i) is column j, row i of the inner vertices.
 int build_grid() {
@@ -46,8 +48,8 @@ int build_grid() {
     superconvert24to16(pic, tw, th, nullptr, 0, 0, sc_pow2, &pixels, &pw, &ph, &layout, nullptr, 1);
     mem_free(pic);
     constexpr int n = ripple_cells;
-    body_box_begin(n * n, (n - 1) * (n - 1) * 2, log2_capped(pw), log2_capped(ph), pixels, "ripplegrid",
-                   layout | USELIGHTS);
+    body_box_begin(n * n, (n - 1) * (n - 1) * 2, log2_capped(pw), log2_capped(ph), pixels,
+                   "ripplegrid", layout | USELIGHTS);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const float x = -ripple_extent + 2 * ripple_extent * static_cast<float>(j) / (n - 1);
@@ -76,7 +78,9 @@ void reset_texels() {
 
 } // namespace
 
-int ripple_body() { return screen.body; }
+int ripple_body() {
+    return screen.body;
+}
 
 float ripple_height(int col, int row) {
     if (!screen.height || col < 0 || row < 0 || col >= ripple_side || row >= ripple_side) return 0;
@@ -101,7 +105,8 @@ void ripple_step() {
     for (int r = 1; r <= ripple_cells; ++r)
         for (int c = 1; c <= ripple_cells; ++c) {
             const int k = cell(c, r);
-            s[k] += 0.02f * (h[k - 1] + h[k + 1] + h[k - ripple_side] + h[k + ripple_side] - 4 * h[k]);
+            s[k] +=
+                0.02f * (h[k - 1] + h[k + 1] + h[k - ripple_side] + h[k + ripple_side] - 4 * h[k]);
         }
     for (int r = 1; r <= ripple_cells; ++r)
         for (int c = 1; c <= ripple_cells; ++c) h[cell(c, r)] += s[cell(c, r)];
@@ -145,7 +150,8 @@ void ripple_update() {
         const std::size_t cells = static_cast<std::size_t>(ripple_side) * ripple_side;
         std::memset(screen.height, 0, cells * sizeof(float));
         std::memset(screen.speed, 0, cells * sizeof(float));
-        for (int k = 0; k < 3; ++k) ripple_splash(1 + rand_int(ripple_cells), 1 + rand_int(ripple_cells));
+        for (int k = 0; k < 3; ++k)
+            ripple_splash(1 + rand_int(ripple_cells), 1 + rand_int(ripple_cells));
     }
     if (globalkey == key_e) {
         mat& m = bodies[screen.body].mats[0];

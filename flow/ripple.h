@@ -3,9 +3,9 @@
 // under three coloured lights. W drops splashes, E toggles the reflection map.
 #include "engine/model/body.h"
 
-constexpr int ripple_cells = 75;                   // grid vertices per side
-constexpr int ripple_side = ripple_cells + 2;      // with a border vertex on each side
-constexpr float ripple_extent = 100.0f;            // the grid spans -100..100 in x and z
+constexpr int ripple_cells = 75;              // grid vertices per side
+constexpr int ripple_side = ripple_cells + 2; // with a border vertex on each side
+constexpr float ripple_extent = 100.0f;       // the grid spans -100..100 in x and z
 
 void ripple_init();
 void ripple_update();

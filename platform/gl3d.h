@@ -24,10 +24,10 @@ enum gl3d_format : int {
 
 // The states of one batch.
 struct gl3d_batch_state {
-    bool clamp = false;      // clamp texture coordinates, else wrap
-    bool zwrite = true;      // write depth
-    bool blend = false;      // source-alpha blending and modulated alpha
-    bool alphatest = false;  // discard fragments with alpha * 255 below alpharef
+    bool clamp = false;     // clamp texture coordinates, else wrap
+    bool zwrite = true;     // write depth
+    bool blend = false;     // source-alpha blending and modulated alpha
+    bool alphatest = false; // discard fragments with alpha * 255 below alpharef
     int alpharef = 0;
 };
 

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -62,30 +64,40 @@ void BM_lwo_load(benchmark::State& state) {
 }
 BENCHMARK(BM_lwo_load)->Unit(benchmark::kMillisecond);
 
-// A 256 x 256 16-bit frame as movie textures look: smooth gradients, flat areas, a little
-// noise.
-std::vector<uint8_t> make_frame(uint32_t seed) {
+// 256 x 256 16-bit frames as movie textures look. Kind 0: a cartoon frame, flat areas and
+// bands with a little noise in the low bits. Kind 1: a photo-like frame, smooth shading
+// with one bit of noise per channel.
+std::vector<uint8_t> make_frame(int kind) {
     std::vector<uint8_t> out;
     out.reserve(256 * 256 * 2);
+    uint32_t seed = 7;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             seed = seed * 1103515245u + 12345u;
-            int r = (x + y) >> 4, g = (y >> 3) ^ ((x >> 5) & 3), b = (seed >> 28) & 3;
-            uint16_t p = ((x >> 6) + (y >> 6)) % 3 == 0 ? uint16_t(0x001f)
-                                                        : uint16_t(r << 11 | g << 5 | b);
+            uint16_t p;
+            if (kind == 0) {
+                int r = (x + y) >> 4, g = (y >> 3) ^ ((x >> 5) & 3), b = (seed >> 28) & 3;
+                p = ((x >> 6) + (y >> 6)) % 3 == 0 ? uint16_t(0x001f)
+                                                   : uint16_t(r << 11 | g << 5 | b);
+            } else {
+                int r = ((x * 31) / 255 + int((seed >> 29) & 1)) & 31;
+                int g = ((y * 63) / 255 + int((seed >> 27) & 1)) & 63;
+                int b = ((x + y) * 31 / 510) & 31;
+                p = uint16_t(r << 11 | g << 5 | b);
+            }
             out.push_back(uint8_t(p));
             out.push_back(uint8_t(p >> 8));
         }
     return out;
 }
 
-const std::vector<uint8_t>& frame() {
-    static std::vector<uint8_t> f = make_frame(7);
-    return f;
+const std::vector<uint8_t>& frame(int kind = 0) {
+    static std::vector<uint8_t> f[2] = {make_frame(0), make_frame(1)};
+    return f[kind];
 }
 
 void BM_zed_compress(benchmark::State& state) {
-    const std::vector<uint8_t>& f = frame();
+    const std::vector<uint8_t>& f = frame(int(state.range(0)));
     for (auto _ : state) {
         int size = 0;
         uint8_t* b = zed_compress(f.data(), int(f.size()), &size);
@@ -94,10 +106,10 @@ void BM_zed_compress(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t(f.size()));
 }
-BENCHMARK(BM_zed_compress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zed_compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_zed_compress_reference(benchmark::State& state) {
-    const std::vector<uint8_t>& f = frame();
+    const std::vector<uint8_t>& f = frame(int(state.range(0)));
     for (auto _ : state) {
         int size = 0;
         uint8_t* b = zed_compress_reference(f.data(), int(f.size()), &size);
@@ -106,7 +118,7 @@ void BM_zed_compress_reference(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * int64_t(f.size()));
 }
-BENCHMARK(BM_zed_compress_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zed_compress_reference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_zed_decompress(benchmark::State& state) {
     const std::vector<uint8_t>& f = frame();
@@ -142,25 +154,30 @@ BENCHMARK(BM_superconvert)->Arg(0)->Arg(HAS565)->Arg(HAS1BALPHA)->Arg(HAS4BALPHA
 // The speed-up of the hash-chain search over the exhaustive one on the same frame, and a
 // check that both made the same bytes.
 void report_zed_speedup() {
-    const std::vector<uint8_t>& f = frame();
-    auto time = [&](auto fn, std::vector<uint8_t>& out) {
-        double best = 1e30;
-        for (int k = 0; k < 3; ++k) {
-            auto t0 = std::chrono::steady_clock::now();
-            int size = 0;
-            uint8_t* b = fn(f.data(), int(f.size()), &size);
-            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            out.assign(b, b + size);
-            mem_free(b);
-            best = std::min(best, s);
-        }
-        return best;
-    };
-    std::vector<uint8_t> fast, ref;
-    double tf = time(zed_compress, fast);
-    double tr = time(zed_compress_reference, ref);
-    std::printf("zed_compress 256x256x16: fast %.3f ms, exhaustive %.3f ms, speed-up %.1fx, %s\n",
-                tf * 1e3, tr * 1e3, tr / tf, fast == ref ? "identical blocks" : "BLOCKS DIFFER");
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::vector<uint8_t>& f = frame(kind);
+        auto time = [&](auto fn, std::vector<uint8_t>& out) {
+            double best = 1e30;
+            for (int k = 0; k < 5; ++k) {
+                auto t0 = std::chrono::steady_clock::now();
+                int size = 0;
+                uint8_t* b = fn(f.data(), int(f.size()), &size);
+                double s =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                out.assign(b, b + size);
+                mem_free(b);
+                best = std::min(best, s);
+            }
+            return best;
+        };
+        std::vector<uint8_t> fast, ref;
+        double tf = time(zed_compress, fast);
+        double tr = time(zed_compress_reference, ref);
+        std::printf("zed_compress 256x256x16 %s frame: fast %.3f ms, exhaustive %.3f ms, "
+                    "speed-up %.1fx, %s\n",
+                    kind ? "photo" : "cartoon", tf * 1e3, tr * 1e3, tr / tf,
+                    fast == ref ? "identical blocks" : "BLOCKS DIFFER");
+    }
 }
 
 } // namespace

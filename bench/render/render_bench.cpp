@@ -78,14 +78,16 @@ std::uint16_t panel_pixels[4] = {0x7BEF, 0x7BEF, 0x7BEF, 0x7BEF};
 std::vector<std::uint16_t> ball_pixels;
 
 void write_data() {
-    data_dir = (std::filesystem::temp_directory_path() / ("rink_render_bench_" + std::to_string(getpid()))).string();
+    data_dir =
+        (std::filesystem::temp_directory_path() / ("rink_render_bench_" + std::to_string(getpid())))
+            .string();
     std::filesystem::create_directories(data_dir + "/helperobj");
     std::vector<std::uint8_t> bgr(64 * 64 * 3);
     for (int r = 0; r < 64; ++r)
         for (int c = 0; c < 64; ++c) {
             std::uint8_t* p = &bgr[(r * 64 + c) * 3];
-            p[0] = static_cast<std::uint8_t>(255 - c * 3), p[1] = static_cast<std::uint8_t>(120 + r * 2),
-            p[2] = static_cast<std::uint8_t>(c * 4);
+            p[0] = static_cast<std::uint8_t>(255 - c * 3),
+            p[1] = static_cast<std::uint8_t>(120 + r * 2), p[2] = static_cast<std::uint8_t>(c * 4);
         }
     tga_write_file(data_dir + "/helperobj/maptest.tga", bgr.data(), 64, 64);
     data_root_set(data_dir.c_str());
@@ -95,9 +97,11 @@ void write_data() {
 int make_ball() {
     ball_pixels.resize(64 * 64);
     for (int i = 0; i < 64 * 64; ++i)
-        ball_pixels[i] = static_cast<std::uint16_t>(((i >> 3) ^ (i >> 9)) & 1 ? 0xF800 | (i & 63) : 0x07FF);
+        ball_pixels[i] =
+            static_cast<std::uint16_t>(((i >> 3) ^ (i >> 9)) & 1 ? 0xF800 | (i & 63) : 0x07FF);
     constexpr int n = 50;
-    body_box_begin((n + 1) * (n + 1), n * n * 2, 6, 6, ball_pixels.data(), "benchball", HAS565 | USELIGHTS);
+    body_box_begin((n + 1) * (n + 1), n * n * 2, 6, 6, ball_pixels.data(), "benchball",
+                   HAS565 | USELIGHTS);
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
             const float th = 3.14159265f * i / n, ph = 2 * 3.14159265f * j / n;
@@ -189,10 +193,16 @@ void BM_frame(benchmark::State& st) {
     ripple_exit();
     close_path();
     st.SetLabel(device ? devlist[1].description : "software");
-    st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+    st.counters["fps"] =
+        benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_frame)->Args({0, 640, 480})->Args({1, 640, 480})->Args({0, 1280, 1024})->Args({1, 1280, 1024})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_frame)
+    ->Args({0, 640, 480})
+    ->Args({1, 640, 480})
+    ->Args({0, 1280, 1024})
+    ->Args({1, 1280, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Keeps each frame benchmark's time for the ratio table.
 struct ratio_reporter : benchmark::ConsoleReporter {
@@ -218,7 +228,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ratio_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\nWhole frames, software path against OpenGL (%s):\n", devcount > 1 ? devlist[1].description : "none");
+    std::printf("\nWhole frames, software path against OpenGL (%s):\n",
+                devcount > 1 ? devlist[1].description : "none");
     std::printf("%-12s %12s %12s %8s\n", "size", "software ms", "opengl ms", "sw/gl");
     for (const char* size : {"640/480", "1280/1024"}) {
         const std::string sw = std::string("BM_frame/0/") + size + "/real_time";

@@ -34,22 +34,24 @@ int usemmx = 0;
 int frame_width = 0;
 int frame_height = 0;
 
-const int dialog_modes[dialog_mode_count][2] = {{320, 200},  {320, 240}, {400, 300},
-                                                {512, 384},  {640, 480}, {800, 600},
+const int dialog_modes[dialog_mode_count][2] = {{320, 200},  {320, 240},  {400, 300},
+                                                {512, 384},  {640, 480},  {800, 600},
                                                 {1024, 768}, {1152, 864}, {1280, 1024}};
 const char* const dialog_mode_names[dialog_mode_count] = {
-    "320x200x16", "320x240x16", "400x300x16",  "512x384x16",  "640x480x16",
+    "320x200x16", "320x240x16",  "400x300x16",  "512x384x16",  "640x480x16",
     "800x600x16", "1024x768x16", "1152x864x16", "1280x1024x16"};
 
 namespace {
 
 int current_mode = 0;
 std::uint16_t* gdi_frame = nullptr;
-bool ready3d = false;   // the 3D device is up
-bool closed = false;    // display_close ran since the last open
+bool ready3d = false; // the 3D device is up
+bool closed = false;  // display_close ran since the last open
 void (*background_hook)() = nullptr;
 
-gl3d_service* device3d() { return plat().gl3d; }
+gl3d_service* device3d() {
+    return plat().gl3d;
+}
 
 void frame_to_platform() {
     if (!plat().video || !backbuf) return;
@@ -62,7 +64,9 @@ void frame_to_platform() {
     plat().video->present(f);
 }
 
-void on_box() { display_showgdi(); }
+void on_box() {
+    display_showgdi();
+}
 
 // A 16-bit value as 0x00RRGGBB with each channel widened so that it packs back unchanged.
 std::uint32_t widen(std::uint16_t p) {
@@ -89,7 +93,8 @@ void tex_make(int, tex_entry& entry, const mat& m) {
     gl3d_service* gl = device3d();
     int handle = 0;
     if (gl && m.pixels)
-        handle = gl->texture_create(1 << m.mlogw, 1 << m.mlogh, texture_format(m.mhflags), m.pixels);
+        handle =
+            gl->texture_create(1 << m.mlogw, 1 << m.mlogh, texture_format(m.mhflags), m.pixels);
     if (!handle) notify("hey", "cst fail");
     entry.device_surface = reinterpret_cast<void*>(static_cast<std::intptr_t>(handle));
     entry.device_texture = entry.device_surface;
@@ -107,8 +112,12 @@ void tex_drop(int, tex_entry& entry) {
 }
 
 // The whole xres x yres area of the frame, never more than the frame holds.
-int clear_width() { return xres < frame_width ? xres : frame_width; }
-int clear_height() { return yres < frame_height ? yres : frame_height; }
+int clear_width() {
+    return xres < frame_width ? xres : frame_width;
+}
+int clear_height() {
+    return yres < frame_height ? yres : frame_height;
+}
 
 } // namespace
 
@@ -203,15 +212,20 @@ int Init3d(int width, int height) {
     return 1;
 }
 
-bool display_3d_ready() { return ready3d; }
+bool display_3d_ready() {
+    return ready3d;
+}
 
 void display_setoptions(const render_options& options) {
     renderopts = options;
     if (ready3d)
-        device3d()->set_options(options.filtering != 0, options.perspective != 0, options.antialias);
+        device3d()->set_options(options.filtering != 0, options.perspective != 0,
+                                options.antialias);
 }
 
-void display_set_background_hook(void (*draw_background)()) { background_hook = draw_background; }
+void display_set_background_hook(void (*draw_background)()) {
+    background_hook = draw_background;
+}
 
 void display_beginframe() {
     if (domusic) midi_update();
@@ -239,8 +253,8 @@ void display_beginframe() {
     }
     if (!backbuf || !zbuf16) fatal("where's", "the screen?");
     if (!bgimage)
-        display_clear(0, 0, clear_width(), clear_height(), pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]),
-                      backbuf);
+        display_clear(0, 0, clear_width(), clear_height(),
+                      pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]), backbuf);
     if (scene3d) std::memset(zbuf16, 0, sizeof(std::uint16_t) * xres * yres);
     if (bgimage) {
         if (background_hook) background_hook();
@@ -248,7 +262,9 @@ void display_beginframe() {
     }
 }
 
-bool display_endscene() { return true; }
+bool display_endscene() {
+    return true;
+}
 
 void display_lock2d() {
     if (!hw3d || !ready3d) return;
@@ -260,7 +276,9 @@ void display_lock2d() {
 
 void display_unlock2d() {}
 
-void display_present() { frame_to_platform(); }
+void display_present() {
+    frame_to_platform();
+}
 
 void display_drawbatch(const tlvertex* v, int count, int mid, int mhflags) {
     if (!ready3d || count < 3) return;
@@ -279,7 +297,8 @@ void display_drawbatch(const tlvertex* v, int count, int mid, int mhflags) {
     }
 }
 
-void display_clear(int x, int y, int width, int height, std::uint16_t value, std::uint16_t* pixels) {
+void display_clear(int x, int y, int width, int height, std::uint16_t value,
+                   std::uint16_t* pixels) {
     rect_fill(x, y, width, height, src16pitch, pixels, value);
 }
 
@@ -309,8 +328,8 @@ const char* display_errname(int code) {
 
 void display_create_gdi_frame(int width, int height) {
     if (gdi_frame) mem_free(gdi_frame);
-    gdi_frame = static_cast<std::uint16_t*>(
-        mem_alloc_zeroed(static_cast<std::size_t>(width) * height * 2));
+    gdi_frame =
+        static_cast<std::uint16_t*>(mem_alloc_zeroed(static_cast<std::size_t>(width) * height * 2));
     backbuf = gdi_frame;
     frame_width = width;
     frame_height = height;

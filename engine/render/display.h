@@ -50,7 +50,7 @@ extern int bgimage;
 extern render_options renderopts;
 extern int blitfill;
 extern int usemmx;
-extern int frame_width;  // size of the current mode (or the windowed frame)
+extern int frame_width; // size of the current mode (or the windowed frame)
 extern int frame_height;
 
 int display_enumerate(int first);

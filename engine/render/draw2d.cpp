@@ -63,8 +63,9 @@ void picture_to16(std::uint8_t** picture, int width, int height, int layout) {
     auto* out = static_cast<std::uint16_t*>(mem_alloc(n * sizeof(std::uint16_t)));
     for (std::size_t i = 0; i < n; ++i, p += 3) {
         const int b = p[0], g = p[1], r = p[2];
-        out[i] = layout == 1 ? static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3))
-                             : static_cast<std::uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+        out[i] = layout == 1
+                     ? static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3))
+                     : static_cast<std::uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
     }
     mem_free(*picture);
     *picture = reinterpret_cast<std::uint8_t*>(out);

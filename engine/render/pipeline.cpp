@@ -35,7 +35,9 @@ std::vector<vec> projbuf;
 // Face codes of the current node, made again from its vertex codes in each pass.
 std::vector<std::uint8_t> fcodes;
 
-int first_pass() { return showdrawpass1 ? 1 : 2; }
+int first_pass() {
+    return showdrawpass1 ? 1 : 2;
+}
 
 void draw_node(tree* t, int pass) {
     curpass = pass;
@@ -43,7 +45,9 @@ void draw_node(tree* t, int pass) {
     body_draw(t->bodyid);
 }
 
-bool hw_path() { return hw3d != 0 && display_3d_ready(); }
+bool hw_path() {
+    return hw3d != 0 && display_3d_ready();
+}
 
 void flush_batch(const mat& m) {
     if (nbatch > 0) display_drawbatch(batch, nbatch, m.mid, m.mhflags);
@@ -120,7 +124,8 @@ void software_draw(tree* t, body& b, bool clipped) {
         fcodes.resize(static_cast<size_t>(b.nface) * 2);
         face_codes(b.faces, t->vclip, fcodes.data(), b.nface);
     }
-    raster_begin(cam, b.texels, b.mats, backbuf, zbuf16, xres, yres, src16pitch, bitmode == 1 ? 1 : 0);
+    raster_begin(cam, b.texels, b.mats, backbuf, zbuf16, xres, yres, src16pitch,
+                 bitmode == 1 ? 1 : 0);
     int poly[2 * clip_nodes];
     for (int g = 0; g < b.ngroup; ++g) {
         const group& gr = b.groups[g];
@@ -167,8 +172,10 @@ void hardware_draw(tree* t, body& b) {
         const bool lit = uselighting && (m.mhflags & USELIGHTS);
         for (int fi = gr.face; fi < gr.face + gr.nface; ++fi) {
             if (fcodes[2 * fi + 1] == 0 || fcodes[2 * fi] != 0) continue;
-            const int n = clip_camera(b.faces[fi], fcodes[2 * fi + 1], cam, b.texels, col, proj, poly);
-            for (int k = 1; k + 1 < n; ++k) emit(proj, b.texels, col, lit, alpha, m, poly[0], poly[k], poly[k + 1]);
+            const int n =
+                clip_camera(b.faces[fi], fcodes[2 * fi + 1], cam, b.texels, col, proj, poly);
+            for (int k = 1; k + 1 < n; ++k)
+                emit(proj, b.texels, col, lit, alpha, m, poly[0], poly[k], poly[k + 1]);
         }
         flush_batch(m);
     }
@@ -272,7 +279,9 @@ constexpr plane clip_planes[4] = {
 };
 // clang-format on
 
-inline float axis_of(const vec& p, int axis) { return axis == 0 ? p.x : p.y; }
+inline float axis_of(const vec& p, int axis) {
+    return axis == 0 ? p.x : p.y;
+}
 
 } // namespace
 
@@ -281,7 +290,9 @@ void pipeline_install() {
     scene_hooks.hw3d = [] { return hw3d != 0; };
 }
 
-void pipeline_set_pass(int pass) { curpass = pass; }
+void pipeline_set_pass(int pass) {
+    curpass = pass;
+}
 
 void scene_draw() {
     pipeline_install();
@@ -327,7 +338,8 @@ void outcodes(const vec* v, std::uint8_t* codes, int count) {
 
 void face_codes(const face* faces, const std::uint8_t* vcodes, std::uint8_t* codes, int nface) {
     for (int f = 0; f < nface; ++f) {
-        const std::uint8_t a = vcodes[faces[f].i0], b = vcodes[faces[f].i1], c = vcodes[faces[f].i2];
+        const std::uint8_t a = vcodes[faces[f].i0], b = vcodes[faces[f].i1],
+                           c = vcodes[faces[f].i2];
         codes[2 * f] = static_cast<std::uint8_t>(a & b & c);
         codes[2 * f + 1] = static_cast<std::uint8_t>(a | b | c);
     }
@@ -389,14 +401,17 @@ int clip_camera(const face& f, int orcode, vec* cam, texel* tex, std::uint32_t* 
         tex[slot] = {ta.u + t * (tb.u - ta.u), ta.v + t * (tb.v - ta.v)};
         std::uint32_t c = 0;
         for (int sh : {16, 8, 0}) {
-            const float x = static_cast<float>((ca >> sh) & 255), y = static_cast<float>((cb >> sh) & 255);
+            const float x = static_cast<float>((ca >> sh) & 255),
+                        y = static_cast<float>((cb >> sh) & 255);
             c |= static_cast<std::uint32_t>(static_cast<int>(x + t * (y - x)) & 255) << sh;
         }
         colours[slot] = c;
     };
     for (const plane& p : clip_planes) {
         if (!(orcode & p.bit)) continue;
-        auto d = [&](int i) { return static_cast<double>(p.side * axis_of(cam[i], p.axis) - cam[i].z); };
+        auto d = [&](int i) {
+            return static_cast<double>(p.side * axis_of(cam[i], p.axis) - cam[i].z);
+        };
         if (!clip_plane(r, d, lerp)) return 0;
     }
     const float hx = static_cast<float>(xres / 2), hy = static_cast<float>(yres / 2);
@@ -444,8 +459,11 @@ int clip_screen(const face& f, int orcode, vec* proj, texel* tex, int* out) {
     };
     for (const plane& p : clip_planes) {
         if (!(orcode & p.bit)) continue;
-        const float bound = static_cast<float>(p.axis == 0 ? xres / 2 : yres / 2) * static_cast<float>(p.side);
-        auto d = [&](int i) { return static_cast<double>(p.side) * (axis_of(proj[i], p.axis) - bound); };
+        const float bound =
+            static_cast<float>(p.axis == 0 ? xres / 2 : yres / 2) * static_cast<float>(p.side);
+        auto d = [&](int i) {
+            return static_cast<double>(p.side) * (axis_of(proj[i], p.axis) - bound);
+        };
         if (!clip_plane(r, d, lerp)) return 0;
     }
     int n = 0;

@@ -69,8 +69,7 @@ void span(std::uint16_t* dst, std::uint16_t* zb, int n, std::uint32_t u, std::ui
     }
 }
 
-template <int mode, std::size_t... w>
-constexpr auto span_row(std::index_sequence<w...>) {
+template <int mode, std::size_t... w> constexpr auto span_row(std::index_sequence<w...>) {
     return std::array<span_fn, sizeof...(w)>{span<mode, static_cast<int>(w)>...};
 }
 
@@ -135,7 +134,8 @@ void raster_triangle(int i0, int i1, int i2) {
     const vec& c = rverts[i2];
 
     // Clockwise on the screen (y down) only; this also refuses zero-area triangles.
-    const double s = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+    const double s =
+        (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
     if (!(s > 0)) return;
     const double k = 1.0 / s;
 
@@ -172,14 +172,17 @@ void raster_triangle(int i0, int i1, int i2) {
     // keep a stray vertex from writing outside the buffers.
     const int xmin = -(rwidth / 2), xmax = rwidth - rwidth / 2;
     const int ymin = -(rheight / 2), ymax = rheight - rheight / 2;
-    std::uint16_t* forigin = rframe + static_cast<std::ptrdiff_t>(rheight / 2) * rpitch + rwidth / 2;
-    std::uint16_t* zorigin = rdepth ? rdepth + static_cast<std::ptrdiff_t>(rheight / 2) * rwidth + rwidth / 2 : nullptr;
+    std::uint16_t* forigin =
+        rframe + static_cast<std::ptrdiff_t>(rheight / 2) * rpitch + rwidth / 2;
+    std::uint16_t* zorigin =
+        rdepth ? rdepth + static_cast<std::ptrdiff_t>(rheight / 2) * rwidth + rwidth / 2 : nullptr;
 
     const span_fn fn = span_table[rmode - 1][rlogw];
     const int vshift = 32 - rlogh;
     const std::uint16_t mask = rlayout == 1 ? 0xF7DE : 0x7BDE;
     const auto du = wrap32(dudx), dv = wrap32(dvdx);
-    const auto dz = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llrint(dzdx * 65536.0)));
+    const auto dz =
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llrint(dzdx * 65536.0)));
     const double ax = a.x, ay = a.y;
 
     auto fill = [&](int first, int last, edge l, edge r) {

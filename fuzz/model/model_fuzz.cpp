@@ -19,7 +19,7 @@ namespace {
 struct fatal_thrown {};
 void throw_fatal(const char*, const char*) { throw fatal_thrown{}; }
 
-void put(const char* name, const uint8_t* data, size_t size) {
+[[maybe_unused]] void put(const char* name, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(name, "wb");
     if (!f) return;
     std::fwrite(data, 1, size, f);

@@ -7,8 +7,6 @@
 #include "engine/model/jpeg.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,6 @@ std::vector<uint8_t> picture(int w, int h) {
     std::vector<uint8_t> p(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < p.size(); ++i) p[i] = uint8_t(i * 37 % 251);
     return p;
-}
-
-std::vector<uint8_t> slurp(const std::string& name) {
-    std::ifstream f(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
 }
 
 } // namespace

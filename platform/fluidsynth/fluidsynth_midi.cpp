@@ -145,9 +145,11 @@ public:
         audio_->lock();
         drop_player();
         start_at_ = std::ceil(clock_ / quarter) * quarter;
-        start_file_tick_ =
-            static_cast<int>(static_cast<std::int64_t>(start_tick < 0 ? 0 : start_tick) *
-                             division_ / static_cast<std::int64_t>(quarter));
+        std::int64_t tick = static_cast<std::int64_t>(start_tick < 0 ? 0 : start_tick) * division_ /
+                            static_cast<std::int64_t>(quarter);
+        // A start past the end lands in a later repeat of the song.
+        if (end_tick_ > 0 && tick >= end_tick_) tick %= end_tick_;
+        start_file_tick_ = static_cast<int>(tick);
         pending_ = true;
         const int t = static_cast<int>(start_at_);
         audio_->unlock();

@@ -165,7 +165,8 @@ struct gl_device final : gl3d_service {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("rinkside-3d", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow("rinkside-3d", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) return;
         context = SDL_GL_CreateContext(window);
         if (!context) {
@@ -174,14 +175,15 @@ struct gl_device final : gl3d_service {
             return;
         }
         bool ok = true;
-#define RINK_GL_LOAD(type, name)                                                               \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                            \
+#define RINK_GL_LOAD(type, name)                                                                   \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                \
     if (!gl.name) ok = false;
         RINK_GL_FUNCS(RINK_GL_LOAD)
 #undef RINK_GL_LOAD
         if (ok) {
             const auto* r = gl.glGetString(GL_RENDERER);
-            std::snprintf(renderer, sizeof renderer, "%s", r ? reinterpret_cast<const char*>(r) : "OpenGL");
+            std::snprintf(renderer, sizeof renderer, "%s",
+                          r ? reinterpret_cast<const char*>(r) : "OpenGL");
             ok = build_program();
         }
         if (!ok) {
@@ -259,7 +261,8 @@ struct gl_device final : gl3d_service {
         gl.glGenRenderbuffers(1, &colorrb);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, colorrb);
         gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorrb);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     colorrb);
         gl.glGenRenderbuffers(1, &depthrb);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, depthrb);
         gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -287,7 +290,8 @@ struct gl_device final : gl3d_service {
         gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const auto stride = static_cast<GLsizei>(sizeof(gl3d_vertex));
         gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-        gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+        gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                 reinterpret_cast<void*>(16));
         gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
         gl.glEnableVertexAttribArray(0);
         gl.glEnableVertexAttribArray(1);
@@ -320,14 +324,16 @@ struct gl_device final : gl3d_service {
         perspective = persp;
     }
 
-    void set_colorkey(bool on) override { colorkey = on; }
+    void set_colorkey(bool on) override {
+        colorkey = on;
+    }
 
     void begin_frame(std::uint32_t rgb) override {
         if (!opened) return;
         current();
         gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl.glClearColor(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f,
-                        1.0f);
+        gl.glClearColor(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f,
+                        (rgb & 255) / 255.0f, 1.0f);
         gl.glDepthMask(GL_TRUE);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -420,7 +426,8 @@ struct gl_device final : gl3d_service {
             gl.glDisable(GL_BLEND);
         gl.glUniform1i(u_persp, perspective ? 1 : 0);
         gl.glUniform2i(u_tsize, t.width, t.height);
-        gl.glUniform1i(u_key, colorkey ? (t.format == gl3d_4444 || t.format == gl3d_1555 ? 2 : 1) : 0);
+        gl.glUniform1i(u_key,
+                       colorkey ? (t.format == gl3d_4444 || t.format == gl3d_1555 ? 2 : 1) : 0);
         gl.glUniform1i(u_clamp, st.clamp ? 1 : 0);
         gl.glUniform1i(u_alpharef, st.alphatest ? st.alpharef : -1);
         gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gl3d_vertex)) * count, v,
@@ -477,7 +484,8 @@ struct gl_device final : gl3d_service {
         } else {
             gl.glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, dst);
             for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) dst[static_cast<std::ptrdiff_t>(y) * pitch + x] &= 0x7FFF;
+                for (int x = 0; x < width; ++x)
+                    dst[static_cast<std::ptrdiff_t>(y) * pitch + x] &= 0x7FFF;
         }
         gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     }

@@ -36,12 +36,14 @@ struct gtk_dialog_service final : dialog_service {
         GtkWidget* devlabel = gtk_label_new("Select Rendering Device:");
         gtk_widget_set_halign(devlabel, GTK_ALIGN_START);
         GtkWidget* devbox = gtk_combo_box_text_new();
-        for (int i = 0; i < ndevices; ++i) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(devbox), devices[i]);
+        for (int i = 0; i < ndevices; ++i)
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(devbox), devices[i]);
         gtk_combo_box_set_active(GTK_COMBO_BOX(devbox), 0);
         GtkWidget* modelabel = gtk_label_new("Select Resolution");
         gtk_widget_set_halign(modelabel, GTK_ALIGN_START);
         GtkWidget* modebox = gtk_combo_box_text_new();
-        for (int i = 0; i < nmodes; ++i) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(modebox), modes[i]);
+        for (int i = 0; i < nmodes; ++i)
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(modebox), modes[i]);
         gtk_combo_box_set_active(GTK_COMBO_BOX(modebox), 0);
         gtk_box_pack_start(GTK_BOX(area), devlabel, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(area), devbox, FALSE, FALSE, 0);

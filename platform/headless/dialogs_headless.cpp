@@ -29,4 +29,6 @@ void headless_dialog_answer(int device, int xres, int yres) {
     answer = {device, xres, yres};
 }
 
-void headless_dialog_close() { pending = answer_kind::close; }
+void headless_dialog_close() {
+    pending = answer_kind::close;
+}

@@ -198,4 +198,28 @@ TEST_F(ScreenTest, BothButtonsCountAsLeftAndTheHandlerWaitsForThePressTime) {
     EXPECT_EQ(state2, st_activities);
 }
 
+TEST_F(ScreenTest, AHoldButtonRunsEveryTickWhileHeldEvenOffTheObject) {
+    buttontable[row_a].hold = 1;
+    click(1);
+    frame();
+    release();
+    frame();
+    frame();
+    globalmx = 320;
+    globalmy = 240;
+    keystate[input_mouse0] = 1; // held, no new click needed
+    frame();
+    EXPECT_EQ(clicks, 1);
+    globalmx = 5; // off the object
+    globalmy = 5;
+    frame();
+    frame();
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(mouseidle, 1000);
+    release();
+    frame();
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(screen.held, nullptr);
+}
+
 } // namespace

@@ -20,8 +20,8 @@ struct recording_dialogs final : dialog_service {
     std::vector<int> widths, heights;
     bool start = true;
     device_dialog_choice answer;
-    bool device_dialog(const char* t, const char* const* d, int nd, const char* const* m, const int* w,
-                       const int* h, int nm, device_dialog_choice& choice) override {
+    bool device_dialog(const char* t, const char* const* d, int nd, const char* const* m,
+                       const int* w, const int* h, int nm, device_dialog_choice& choice) override {
         title = t;
         devices.assign(d, d + nd);
         modes.assign(m, m + nm);

@@ -13,9 +13,7 @@ namespace {
 
 struct saved_tunables {
     int x = xres, y = yres, b = bitmode, g = usegdi, s = selected, h = hw3d;
-    ~saved_tunables() {
-        xres = x, yres = y, bitmode = b, usegdi = g, selected = s, hw3d = h;
-    }
+    ~saved_tunables() { xres = x, yres = y, bitmode = b, usegdi = g, selected = s, hw3d = h; }
 };
 
 TEST(Display, PackRgbOfWhiteAndTheDefaultBackground) {

@@ -46,7 +46,7 @@ TEST(DimFrame, HalvesOnceAndKeepsTheStill) {
     for (const dim_case& c : cases) {
         bitmode = c.layout;
         std::vector<std::uint16_t> frame(6 * 2, c.in); // pitch 6, wider than xres
-        frame[4] = frame[5] = 0xAAAA;                   // outside xres: untouched
+        frame[4] = frame[5] = 0xAAAA;                  // outside xres: untouched
         dim_frame(frame.data(), 6);
         EXPECT_EQ(frame[0], c.out) << std::hex << c.in;
         EXPECT_EQ(frame[6 + 3], c.out);

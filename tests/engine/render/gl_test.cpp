@@ -97,9 +97,15 @@ TEST_F(GlPath, TexturedTrianglesMatchTheSoftwareRasteriser) {
     ASSERT_GE(tex_create(&gm, "gltest-checker"), 0);
     display_beginframe();
     const tlvertex v[9] = {
-        tl(-120.3f, -80.6f, 0.010f, 0, 0), tl(100.7f, -60.1f, 0.020f, 3, 0), tl(-20.3f, 90.4f, 0.015f, 0.3f, 2.5f),
-        tl(-150, -90, 0.012f, 0, 0),       tl(0, -90, 0.012f, 1, 0),         tl(-150, 60, 0.012f, 0, 1),
-        tl(-120.3f, -80.6f, 0.010f, 0, 0), tl(-20.3f, 90.4f, 0.015f, 0.3f, 2.5f), tl(100.7f, -60.1f, 0.020f, 3, 0),
+        tl(-120.3f, -80.6f, 0.010f, 0, 0),
+        tl(100.7f, -60.1f, 0.020f, 3, 0),
+        tl(-20.3f, 90.4f, 0.015f, 0.3f, 2.5f),
+        tl(-150, -90, 0.012f, 0, 0),
+        tl(0, -90, 0.012f, 1, 0),
+        tl(-150, 60, 0.012f, 0, 1),
+        tl(-120.3f, -80.6f, 0.010f, 0, 0),
+        tl(-20.3f, 90.4f, 0.015f, 0.3f, 2.5f),
+        tl(100.7f, -60.1f, 0.020f, 3, 0),
     };
     display_drawbatch(v, 9, gm.mid, gm.mhflags);
     EXPECT_TRUE(display_endscene());
@@ -127,17 +133,22 @@ TEST_F(GlPath, ColourKeyDepthAndBlendStates) {
     display_beginframe();
     const std::uint16_t bg = pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]);
     // Left: a keyed (black) triangle shows the background.
-    const tlvertex keyed[3] = {tl(-150, -90, 0.5f, 0, 0), tl(-60, -90, 0.5f, 1, 0), tl(-150, 0, 0.5f, 0, 1)};
+    const tlvertex keyed[3] = {tl(-150, -90, 0.5f, 0, 0), tl(-60, -90, 0.5f, 1, 0),
+                               tl(-150, 0, 0.5f, 0, 1)};
     display_drawbatch(keyed, 3, black.mid, black.mhflags);
     // Middle: near red first, then a farther one on top: the near one stays.
-    const tlvertex nearer[3] = {tl(-40, -90, 0.5f, 0, 0), tl(40, -90, 0.5f, 1, 0), tl(-40, 0, 0.5f, 0, 1)};
-    const tlvertex farther[3] = {tl(-40, -90, 0.1f, 0, 0), tl(40, -90, 0.1f, 1, 0), tl(-40, 0, 0.1f, 0, 1)};
+    const tlvertex nearer[3] = {tl(-40, -90, 0.5f, 0, 0), tl(40, -90, 0.5f, 1, 0),
+                                tl(-40, 0, 0.5f, 0, 1)};
+    const tlvertex farther[3] = {tl(-40, -90, 0.1f, 0, 0), tl(40, -90, 0.1f, 1, 0),
+                                 tl(-40, 0, 0.1f, 0, 1)};
     display_drawbatch(nearer, 3, red.mid, red.mhflags);
     const tlvertex blue_far[3] = {farther[0], farther[1], farther[2]};
     display_drawbatch(blue_far, 3, black.mid, black.mhflags); // keyed anyway: nothing
     // Right: without depth writes a farther triangle still draws later ones behind it.
-    const tlvertex nz[3] = {tl(60, -90, 0.5f, 0, 0), tl(150, -90, 0.5f, 1, 0), tl(60, 0, 0.5f, 0, 1)};
-    const tlvertex half[3] = {tl(60, -90, 0.2f, 0, 0, 0x80FFFFFF), tl(150, -90, 0.2f, 1, 0, 0x80FFFFFF),
+    const tlvertex nz[3] = {tl(60, -90, 0.5f, 0, 0), tl(150, -90, 0.5f, 1, 0),
+                            tl(60, 0, 0.5f, 0, 1)};
+    const tlvertex half[3] = {tl(60, -90, 0.2f, 0, 0, 0x80FFFFFF),
+                              tl(150, -90, 0.2f, 1, 0, 0x80FFFFFF),
                               tl(60, 0, 0.2f, 0, 1, 0x80FFFFFF)};
     display_drawbatch(nz, 3, red.mid, red.mhflags | HASNOZBUFF);
     // Half-transparent red over red stays red; over the background it mixes.
@@ -163,7 +174,8 @@ TEST_F(GlPath, TranslucentBatchBlendsWithTheFrame) {
     const std::uint8_t oldbg[3] = {bgcolor[0], bgcolor[1], bgcolor[2]};
     bgcolor[0] = bgcolor[1] = bgcolor[2] = 0;
     display_beginframe();
-    const tlvertex t[3] = {tl(-100, -90, 0.5f, 0, 0, 0x80FFFFFF), tl(100, -90, 0.5f, 1, 0, 0x80FFFFFF),
+    const tlvertex t[3] = {tl(-100, -90, 0.5f, 0, 0, 0x80FFFFFF),
+                           tl(100, -90, 0.5f, 1, 0, 0x80FFFFFF),
                            tl(-100, 90, 0.5f, 0, 1, 0x80FFFFFF)};
     display_drawbatch(t, 3, white.mid, white.mhflags | HASTRANS);
     display_lock2d();

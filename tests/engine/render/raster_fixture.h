@@ -44,12 +44,16 @@ struct raster_fixture {
         return static_cast<int>(mats.size() - 1);
     }
     void begin(int layout = 1) {
-        raster_begin(verts(), texels(), mats.data(), frame.data(), depth.data(), width, height, width,
-                     layout);
+        raster_begin(verts(), texels(), mats.data(), frame.data(), depth.data(), width, height,
+                     width, layout);
     }
     void fill(std::uint16_t v) { frame.assign(frame.size(), v); }
-    std::uint16_t at(int col, int row) const { return frame[static_cast<size_t>(row) * width + col]; }
-    std::uint16_t zat(int col, int row) const { return depth[static_cast<size_t>(row) * width + col]; }
+    std::uint16_t at(int col, int row) const {
+        return frame[static_cast<size_t>(row) * width + col];
+    }
+    std::uint16_t zat(int col, int row) const {
+        return depth[static_cast<size_t>(row) * width + col];
+    }
     int count_not(std::uint16_t bg) const {
         int n = 0;
         for (auto p : frame) n += p != bg;

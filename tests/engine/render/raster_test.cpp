@@ -9,7 +9,9 @@
 namespace {
 
 // Texels that tell their column and row apart.
-std::uint16_t coded(int c, int r) { return static_cast<std::uint16_t>(0x100 + r * 16 + c); }
+std::uint16_t coded(int c, int r) {
+    return static_cast<std::uint16_t>(0x100 + r * 16 + c);
+}
 
 TEST(Raster, WindingAndZeroArea) {
     raster_fixture f(32, 32);
@@ -203,7 +205,8 @@ TEST(Raster, TexturedTrianglesMatchTheirReference) {
         return static_cast<std::uint16_t>(((c ^ r) & 1) ? 0xF800 | (r << 6) : 0x001F | (c << 7));
     });
     int glass = f.material(2, 0, 0, [](int, int) { return std::uint16_t{0xFFE0}; });
-    int flat = f.material(3, 1, 1, [](int c, int r) { return static_cast<std::uint16_t>(c + r ? 0x07E0 : 0); });
+    int flat = f.material(
+        3, 1, 1, [](int c, int r) { return static_cast<std::uint16_t>(c + r ? 0x07E0 : 0); });
     f.fill(0x1087);
     f.begin();
     f.vert(0, -30.2f, -20.6f, 0.010f, 0, 0);

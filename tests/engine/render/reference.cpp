@@ -32,11 +32,14 @@
     }
     ::testing::AssertionResult r = ::testing::AssertionSuccess();
     if (w1 != w2 || h1 != h2) {
-        r = ::testing::AssertionFailure() << "size " << w2 << "x" << h2 << " vs " << w1 << "x" << h1;
+        r = ::testing::AssertionFailure()
+            << "size " << w2 << "x" << h2 << " vs " << w1 << "x" << h1;
     } else {
         int diff = 0;
         for (int i = 0; i < w1 * h1 * 3; ++i) diff += a[i] != b[i];
-        if (diff) r = ::testing::AssertionFailure() << diff << " bytes differ from " << ref << " (see " << mine << ")";
+        if (diff)
+            r = ::testing::AssertionFailure()
+                << diff << " bytes differ from " << ref << " (see " << mine << ")";
     }
     std::free(a);
     std::free(b);

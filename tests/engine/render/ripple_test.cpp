@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,7 +46,9 @@ protected:
             for (int c = 0; c < 64; ++c) {
                 std::uint8_t* p = &bgr[(r * 64 + c) * 3];
                 const bool line = r % 8 == 0 || c % 8 == 0;
-                p[0] = static_cast<std::uint8_t>(plain ? (r < 32 ? 200 : 40) : line ? 40 : 255 - c * 3);
+                p[0] = static_cast<std::uint8_t>(plain  ? (r < 32 ? 200 : 40)
+                                                 : line ? 40
+                                                        : 255 - c * 3);
                 p[1] = static_cast<std::uint8_t>(plain ? 120 : line ? 40 : 120 + r * 2);
                 p[2] = static_cast<std::uint8_t>(plain ? (r < 32 ? 40 : 220) : line ? 40 : c * 4);
             }
@@ -117,7 +119,8 @@ TEST_F(Ripple, SplashSpreadsAndTheBorderStaysFlat) {
     EXPECT_FLOAT_EQ(ripple_height(0, 0), 0.0f);
     EXPECT_FLOAT_EQ(ripple_height(ripple_side - 1, 5), 0.0f);
     // The vertices follow the heights.
-    EXPECT_FLOAT_EQ(bodies[ripple_body()].verts[0][37 * ripple_cells + 37].y, ripple_height(38, 38));
+    EXPECT_FLOAT_EQ(bodies[ripple_body()].verts[0][37 * ripple_cells + 37].y,
+                    ripple_height(38, 38));
     // E toggles the reflection map and clearing it resets the texels.
     globalkey = 18;
     ripple_update();

@@ -1,0 +1,166 @@
+#include "content/stock/skater/rig.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float rad = 0.017453292f;
+
+struct mat3 {
+    float m[9]; // row-major, column vectors
+};
+
+mat3 mul(const mat3& a, const mat3& b) {
+    mat3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r.m[i * 3 + j] += a.m[i * 3 + k] * b.m[k * 3 + j];
+    return r;
+}
+
+// Heading about y, then pitch about x, then bank about z, as the engine composes them.
+mat3 from_angles(float h, float p, float b) {
+    float sh = std::sin(h * rad), ch = std::cos(h * rad);
+    float sp = std::sin(p * rad), cp = std::cos(p * rad);
+    float sb = std::sin(b * rad), cb = std::cos(b * rad);
+    mat3 ry{{ch, 0, sh, 0, 1, 0, -sh, 0, ch}};
+    mat3 rx{{1, 0, 0, 0, cp, -sp, 0, sp, cp}};
+    mat3 rz{{cb, -sb, 0, sb, cb, 0, 0, 0, 1}};
+    return mul(mul(ry, rx), rz);
+}
+
+// r^T v
+void untransform(const mat3& r, const float v[3], float out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = r.m[i] * v[0] + r.m[3 + i] * v[1] + r.m[6 + i] * v[2];
+}
+
+struct bone_rest {
+    float pos[3];
+    float h, p;
+    float len;
+    mat3 world;
+};
+
+std::vector<bone_rest> rest_data() {
+    const std::vector<rig_bone>& b = skater_bones();
+    std::vector<bone_rest> r(b.size());
+    for (size_t i = 0; i < b.size(); ++i) {
+        mat3 parent{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        float origin[3] = {0, 0, 0};
+        if (b[i].parent) {
+            parent = r[b[i].parent - 1].world;
+            for (int k = 0; k < 3; ++k) origin[k] = b[b[i].parent - 1].start[k];
+        }
+        float rel[3], dir[3];
+        for (int k = 0; k < 3; ++k) {
+            rel[k] = b[i].start[k] - origin[k];
+            dir[k] = b[i].end[k] - b[i].start[k];
+        }
+        untransform(parent, rel, r[i].pos);
+        float ldir[3];
+        untransform(parent, dir, ldir);
+        float len = std::sqrt(ldir[0] * ldir[0] + ldir[1] * ldir[1] + ldir[2] * ldir[2]);
+        r[i].len = len;
+        // direction = (sin h cos p, -sin p, cos h cos p)
+        r[i].p = std::asin(-ldir[1] / len) / rad;
+        r[i].h = std::atan2(ldir[0], ldir[2]) / rad;
+        // Round to what the file keeps so every scene writes identical rest data.
+        for (float* f : {&r[i].pos[0], &r[i].pos[1], &r[i].pos[2], &r[i].h, &r[i].p, &r[i].len})
+            *f = std::round(*f * 10000.0f) / 10000.0f;
+        r[i].world = mul(parent, from_angles(r[i].h, r[i].p, 0));
+    }
+    return r;
+}
+
+} // namespace
+
+// She stands 45 units tall with her blades on y = 0, facing -z; her left is +x. The arms
+// hang a little away from the body so every vertex finds its own limb's bone.
+const std::vector<rig_bone>& skater_bones() {
+    static const std::vector<rig_bone> bones = {
+        // name            parent  start                 end
+        {"hips", 0, {0, 23.6f, 0}, {0, 27.2f, 0}},
+        {"spine", 1, {0, 27.2f, 0}, {0, 32.4f, 0.1f}},
+        {"chest", 2, {0, 32.4f, 0.1f}, {0, 37.4f, 0.2f}},
+        {"neck", 3, {0, 37.4f, 0.2f}, {0, 39.6f, 0.1f}},
+        {"head", 4, {0, 39.6f, 0.1f}, {0, 44.6f, 0}},
+        {"leftarm", 3, {4.5f, 36.6f, 0.3f}, {6.9f, 30.2f, 0.4f}},
+        {"leftforearm", 6, {6.9f, 30.2f, 0.4f}, {8.6f, 24.6f, -0.4f}},
+        {"lefthand", 7, {8.6f, 24.6f, -0.4f}, {9.3f, 21.9f, -0.8f}},
+        {"rightarm", 3, {-4.5f, 36.6f, 0.3f}, {-6.9f, 30.2f, 0.4f}},
+        {"rightforearm", 9, {-6.9f, 30.2f, 0.4f}, {-8.6f, 24.6f, -0.4f}},
+        {"righthand", 10, {-8.6f, 24.6f, -0.4f}, {-9.3f, 21.9f, -0.8f}},
+        {"leftthigh", 1, {2.1f, 23.0f, 0}, {2.4f, 13.2f, -0.2f}},
+        {"leftshin", 12, {2.4f, 13.2f, -0.2f}, {2.6f, 3.6f, 0.3f}},
+        {"leftfoot", 13, {2.6f, 3.6f, 0.3f}, {2.6f, 1.9f, -2.6f}},
+        {"Left Blade", 14, {2.6f, 0.0f, -0.4f}, {2.6f, 0.0f, -3.4f}},
+        {"rightthigh", 1, {-2.1f, 23.0f, 0}, {-2.4f, 13.2f, -0.2f}},
+        {"rightshin", 16, {-2.4f, 13.2f, -0.2f}, {-2.6f, 3.6f, 0.3f}},
+        {"rightfoot", 17, {-2.6f, 3.6f, 0.3f}, {-2.6f, 1.9f, -2.6f}},
+        {"Right Blade", 18, {-2.6f, 0.0f, -0.4f}, {-2.6f, 0.0f, -3.4f}},
+    };
+    return bones;
+}
+
+void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_key>& loco,
+                   const skater_pose& pose) {
+    auto still = [](float x, float y, float z, float h = 0, float p = 0, float b = 0) {
+        return std::vector<lws_motion_key>{lws_key_at(0, x, y, z, h, p, b)};
+    };
+    lws_item it;
+    it.kind = lws_kind::null;
+    it.name = "loconull";
+    it.keys = loco.empty() ? still(0, 0, 0) : loco;
+    s.items.push_back(it);
+
+    it = {};
+    it.kind = lws_kind::null;
+    it.name = "pitch null";
+    it.parent = first_index;
+    it.keys = still(0, 0, 0);
+    s.items.push_back(it);
+
+    it = {};
+    it.kind = lws_kind::null;
+    it.name = "bodheadingnull";
+    it.parent = first_index + 1;
+    it.keys = still(0, 0, 0);
+    s.items.push_back(it);
+
+    it = {};
+    it.kind = lws_kind::object;
+    it.name = "skater2.lwo";
+    it.parent = first_index + 2;
+    it.keys = still(0, 0, 0);
+    s.items.push_back(it);
+
+    const std::vector<rig_bone>& bones = skater_bones();
+    std::vector<bone_rest> rest = rest_data();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        lws_item b;
+        b.kind = lws_kind::bone;
+        b.name = bones[i].name;
+        b.parent = bones[i].parent;
+        for (int k = 0; k < 3; ++k) b.restpos[k] = rest[i].pos[k];
+        b.restdir[0] = rest[i].h;
+        b.restdir[1] = rest[i].p;
+        b.restdir[2] = 0;
+        b.restlen = rest[i].len;
+        float dh = 0, dp = 0, db = 0;
+        if (i < pose.bone_turns.size()) {
+            dh = pose.bone_turns[i][0];
+            dp = pose.bone_turns[i][1];
+            db = pose.bone_turns[i][2];
+        }
+        b.keys = still(rest[i].pos[0], rest[i].pos[1], rest[i].pos[2], rest[i].h + dh,
+                       rest[i].p + dp, db);
+        s.items.push_back(b);
+    }
+
+    it = {};
+    it.kind = lws_kind::object;
+    it.name = "skirt.lwo";
+    it.parent = first_index + 2;
+    it.keys = still(0, 0, 0);
+    s.items.push_back(it);
+}

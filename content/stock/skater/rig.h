@@ -1,0 +1,33 @@
+#pragma once
+// The skater's rig, shared by every scene that shows her: the nulls loconull, pitch null and
+// bodheadingnull, the body skater2.lwo with its bones, and skirt.lwo. Every such scene must
+// carry this branch exactly (same entries, same bones, same rest data), so it is built in
+// one place. The meshes of skater2.lwo ... skater5.lwo are modelled in the rest pose below.
+#include "content/writers/lws_writer.h"
+
+#include <array>
+#include <vector>
+
+struct rig_bone {
+    const char* name;
+    int parent;     // 1-based index into skater_bones, 0 for a bone under the body
+    float start[3]; // object space, rest pose: she stands on y = 0 facing -z
+    float end[3];
+};
+
+const std::vector<rig_bone>& skater_bones();
+
+// Number of non-bone entries skater_branch adds (the ParentObject numbering counts them).
+constexpr int skater_branch_entries = 5;
+
+// A pose: per bone a heading, pitch and bank offset (degrees) on top of the rest direction,
+// in skater_bones order; empty means the rest pose.
+struct skater_pose {
+    std::vector<std::array<float, 3>> bone_turns;
+};
+
+// Appends the branch to s. first_index is the ParentObject number the loconull entry will
+// have (1 when the branch opens the file). loco are loconull's keys (travel and heading);
+// the other nodes hold the pose from frame 0.
+void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_key>& loco,
+                   const skater_pose& pose = {});
