@@ -235,11 +235,9 @@ void push_button(int b, bool down, std::vector<input_event>* later = nullptr) {
         headless_push_input(ev);
 }
 
-// Steers the mouse to (x, y) in 640 x 480 units.
 int steer_x = -1, steer_y = -1;
-void move_mouse(int x640, int y480) {
-    int x = x640 * xres / 640;
-    int y = y480 * yres / 480;
+
+void move_mouse_pixels(int x, int y) {
     if (usegdi) {
         headless_set_mouse(x, y);
         return;
@@ -252,6 +250,9 @@ void move_mouse(int x640, int y480) {
     steer_y = y;
     headless_push_input(ev);
 }
+
+// Steers the mouse to (x, y) in 640 x 480 units.
+void move_mouse(int x640, int y480) { move_mouse_pixels(x640 * xres / 640, y480 * yres / 480); }
 
 bool act_key(const replay_line& l) {
     int code = std::atoi(l.args[1].c_str());
@@ -382,6 +383,12 @@ void add_builtins() {
 void replay_add_verb(const replay_verb& verb) {
     add_builtins();
     verbs.push_back(verb);
+}
+
+void replay_mouse_to_pixels(int x, int y) { move_mouse_pixels(x, y); }
+
+void replay_button(int button, bool down, bool next_frame) {
+    push_button(button, down, next_frame ? &next_frame_events : nullptr);
 }
 
 void replay_add_value(const char* name, replay_value_fn fn) { values.push_back({name, fn}); }

@@ -50,6 +50,10 @@ void replay_add_verb(const replay_verb& verb);
 using replay_value_fn = void (*)(std::string& out);
 void replay_add_value(const char* name, replay_value_fn fn);
 
+// Input helpers for verbs: the mouse to a frame position, a button now or next frame.
+void replay_mouse_to_pixels(int x, int y);
+void replay_button(int button, bool down, bool next_frame);
+
 // Reports a failure ("replay: frame F: ...") and makes the exit code 3.
 void replay_fail(int frame, const std::string& what);
 // A file name of the script, made absolute against the starting directory.

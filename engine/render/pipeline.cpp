@@ -163,37 +163,33 @@ void hardware_draw(tree* t, body& b) {
     std::uint32_t* col = t->vcolours;
     int poly[2 * clip_nodes];
 
-    // Faces crossing the view's edge first, clipped in camera space ...
-    for (int g = 0; g < b.ngroup; ++g) {
-        const group& gr = b.groups[g];
-        mat& m = b.mats[gr.mat];
-        int alpha, pass;
-        if (!material_class_hw(m, t->fade, &alpha, &pass) || pass != curpass) continue;
-        const bool lit = uselighting && (m.mhflags & USELIGHTS);
-        for (int fi = gr.face; fi < gr.face + gr.nface; ++fi) {
-            if (fcodes[2 * fi + 1] == 0 || fcodes[2 * fi] != 0) continue;
-            const int n =
-                clip_camera(b.faces[fi], fcodes[2 * fi + 1], cam, b.texels, col, proj, poly);
-            for (int k = 1; k + 1 < n; ++k)
-                emit(proj, b.texels, col, lit, alpha, m, poly[0], poly[k], poly[k + 1]);
+    // One sweep over the groups drawn in this pass; each group's rest of a batch is drawn
+    // at the end of its sweep.
+    auto sweep = [&](auto&& per_face) {
+        for (int g = 0; g < b.ngroup; ++g) {
+            const group& gr = b.groups[g];
+            mat& m = b.mats[gr.mat];
+            int alpha, pass;
+            if (!material_class_hw(m, t->fade, &alpha, &pass) || pass != curpass) continue;
+            const bool lit = uselighting && (m.mhflags & USELIGHTS);
+            for (int fi = gr.face; fi < gr.face + gr.nface; ++fi) per_face(fi, m, lit, alpha);
+            flush_batch(m);
         }
-        flush_batch(m);
-    }
+    };
+    // Faces crossing the view's edge first, clipped in camera space ...
+    sweep([&](int fi, const mat& m, bool lit, int alpha) {
+        if (fcodes[2 * fi + 1] == 0 || fcodes[2 * fi] != 0) return;
+        const int n = clip_camera(b.faces[fi], fcodes[2 * fi + 1], cam, b.texels, col, proj, poly);
+        for (int k = 1; k + 1 < n; ++k)
+            emit(proj, b.texels, col, lit, alpha, m, poly[0], poly[k], poly[k + 1]);
+    });
     // ... then the faces wholly inside, from the projection of every vertex.
     project_array(cam, static_cast<float>(xres / 2), static_cast<float>(yres / 2), proj, b.nvert);
-    for (int g = 0; g < b.ngroup; ++g) {
-        const group& gr = b.groups[g];
-        mat& m = b.mats[gr.mat];
-        int alpha, pass;
-        if (!material_class_hw(m, t->fade, &alpha, &pass) || pass != curpass) continue;
-        const bool lit = uselighting && (m.mhflags & USELIGHTS);
-        for (int fi = gr.face; fi < gr.face + gr.nface; ++fi) {
-            if (fcodes[2 * fi + 1] != 0) continue;
-            const face& f = b.faces[fi];
-            emit(proj, b.texels, col, lit, alpha, m, f.i0, f.i1, f.i2);
-        }
-        flush_batch(m);
-    }
+    sweep([&](int fi, const mat& m, bool lit, int alpha) {
+        if (fcodes[2 * fi + 1] != 0) return;
+        const face& f = b.faces[fi];
+        emit(proj, b.texels, col, lit, alpha, m, f.i0, f.i1, f.i2);
+    });
 }
 
 // The clipper's ring of corners: nodes 0..2 start as the triangle, the other 9 are free.

@@ -2,6 +2,7 @@
 // current directory's data/); the options are for players on Linux and for the tests.
 #include "app/frame/game.h"
 #include "app/frame/replay.h"
+#include "app/frame/replay_screens.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/gl3d.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);
         return 1;
     }
+    replay_add_screen_verbs();
     if (opt.replay && !replay_load(opt.replay)) return replay_exit_code();
     int code = game_main(opt);
     audio_capture_close();

@@ -1,0 +1,6 @@
+#pragma once
+// Replay verbs and values of the screens: pressing buttons wherever the content puts them.
+//   FRAME move-to BODY      the mouse to the centre of the visible node showing BODY
+//   FRAME click-on BODY [B] move there, press this frame, release the next (B: 0 left)
+//   expect hoverlabel TEXT  the hover label drawn this frame ('' for none)
+void replay_add_screen_verbs();

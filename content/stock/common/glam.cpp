@@ -1,0 +1,133 @@
+#include "content/stock/common/glam.h"
+
+#include "content/stock/common/canvas.h"
+#include "content/stock/common/mesh.h"
+#include "content/writers/image_writers.h"
+#include "content/writers/text_files.h"
+#include "content/writers/zed_writer.h"
+#include "engine/model/body.h"
+#include "engine/model/image.h"
+
+#include "app/memory.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr float pi = 3.14159265f;
+
+// Frame f of the loop: the six-armed flake turns one arm's width over the loop, so the last
+// frame leads back into the first.
+canvas glam_frame(int f) {
+    const int n = glam_size;
+    const float c = n / 2.0f;
+    canvas cv(n, n, {0, 0, 0}); // black outside the disc is the transparent key
+    float t = static_cast<float>(f) / glam_frames;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            float r = std::sqrt(dx * dx + dy * dy) / c;
+            if (r > 0.98f) continue;
+            float a = std::atan2(dy, dx);
+            // Deep violet at the rim, ice blue inside, with a soft swirl.
+            float swirl = 0.5f + 0.5f * std::sin(a * 3 + r * 7 - t * 2 * pi);
+            colour base = mix(palette::ice_blue, palette::violet, std::pow(r, 1.4f));
+            base = mix(base, palette::deep_blue, 0.25f * swirl * r);
+            float edgefade = std::clamp((0.98f - r) * 40.0f, 0.0f, 1.0f);
+            cv.set(x, y, mix(palette::background, base, edgefade));
+        }
+    cv.ring(c, c, c * 0.93f, 2.0f, palette::ice_white, 0.8f);
+    cv.ring(c, c, c * 0.86f, 1.0f, palette::lilac, 0.7f);
+    // The flake: six arms with two pairs of side branches each.
+    float turn = t * (pi / 3);
+    for (int k = 0; k < 6; ++k) {
+        float a = turn + k * pi / 3;
+        float ca = std::cos(a), sa = std::sin(a);
+        float len = c * 0.72f;
+        cv.line(c, c, c + ca * len, c + sa * len, 3.2f, palette::ice_white);
+        for (float at : {0.45f, 0.7f}) {
+            float bx = c + ca * len * at, by = c + sa * len * at;
+            float bl = len * (at < 0.5f ? 0.3f : 0.22f);
+            for (float side : {-1.0f, 1.0f}) {
+                float ba = a + side * pi / 4;
+                cv.line(bx, by, bx + std::cos(ba) * bl, by + std::sin(ba) * bl, 2.2f,
+                        palette::ice_white);
+            }
+        }
+        cv.sparkle(c + ca * len, c + sa * len, 7, {255, 255, 255});
+    }
+    cv.ellipse(c, c, 7, 7, palette::ice_white);
+    cv.ellipse(c, c, 3.5f, 3.5f, palette::label_pink);
+    // Glints that travel round the rim.
+    for (int k = 0; k < 3; ++k) {
+        float a = t * 2 * pi + k * 2 * pi / 3;
+        float gl = 0.5f + 0.5f * std::sin(t * 4 * pi + k);
+        cv.sparkle(c + std::cos(a) * c * 0.93f, c + std::sin(a) * c * 0.93f, 9,
+                   {255, 240, 250}, gl);
+    }
+    return cv;
+}
+
+struct glam_data {
+    std::vector<std::vector<uint8_t>> frames_tga;
+    std::vector<std::vector<uint8_t>> movies; // 4ba, 1ba, 565, 555
+};
+
+const glam_data& glam() {
+    static const glam_data data = [] {
+        glam_data d;
+        std::vector<canvas> frames;
+        for (int f = 0; f < glam_frames; ++f) {
+            frames.push_back(glam_frame(f));
+            d.frames_tga.push_back({});
+        }
+        for (int f = 0; f < glam_frames; ++f) {
+            const canvas& cv = frames[f];
+            d.frames_tga[f] = tga_write(cv.bgr.data(), cv.w, cv.h, 24, true);
+        }
+        // The variants in the game's build order, each frame converted by the game's own
+        // converter so the pixels are exactly what a rebuild would give.
+        static constexpr int variants[4] = {HAS4BALPHA, HAS1BALPHA, HAS565, 0};
+        for (int layout : variants) {
+            std::vector<std::vector<uint16_t>> movie;
+            int tw = 0, th = 0;
+            for (const canvas& cv : frames) {
+                uint16_t* px = nullptr;
+                superconvert24to16(cv.bgr.data(), cv.w, cv.h, nullptr, 0, 0,
+                                   sc_colorkey | sc_pow2, &px, &tw, &th, &layout, nullptr, 1);
+                movie.emplace_back(px, px + static_cast<size_t>(tw) * th);
+                mem_free(px);
+            }
+            d.movies.push_back(movie_write(layout, tw, th, movie));
+        }
+        return d;
+    }();
+    return data;
+}
+
+} // namespace
+
+void write_glam(const std::string& dir, float side) {
+    const glam_data& d = glam();
+    for (int f = 0; f < glam_frames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/glam%04d.tga", f + 1);
+        write_binary_file(dir + name, d.frames_tga[f]);
+    }
+    static const char* const ext[4] = {".4ba", ".1ba", ".565", ".555"};
+    for (int v = 0; v < 4; ++v) write_binary_file(dir + "/glam" + ext[v], d.movies[v]);
+
+    mesh_builder m;
+    surface_spec s;
+    s.name = "movie";
+    s.image = "glam0001.tga (sequence)";
+    s.size[0] = s.size[1] = side;
+    s.lumi = 255;
+    int surf = m.surface(s);
+    float h = side / 2;
+    int a = m.point(-h, h, 0), b = m.point(h, h, 0), c = m.point(h, -h, 0), e = m.point(-h, -h, 0);
+    m.quad(a, b, c, e, surf);
+    m.write(dir + "/glamseq.lwo");
+}

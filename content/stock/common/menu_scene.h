@@ -1,0 +1,45 @@
+#pragma once
+// A menu screen written from one table: the camera path, the buttons (object, face text,
+// place, size), the title plate, the texture movie and, on home and activities, the skater.
+// Each screen's source file holds its table; this file turns a table into the folder's
+// scene, objects and textures.
+#include <string>
+#include <vector>
+
+struct menu_button {
+    const char* object; // file and body name, as the button table spells it
+    const char* face;   // text on its face ("\n" splits lines)
+    float x, y;         // centre, scene units, in the button plane
+    float w, h;         // size; the face texture is 256 x 64, so 4 : 1 looks right
+};
+
+struct menu_camera_key {
+    int frame;
+    float x, y, z;
+    float heading, pitch;
+};
+
+struct menu_screen {
+    const char* dir;   // data folder
+    const char* scene; // scene file
+    int first, introend, last;
+    float zoom;
+    std::vector<menu_camera_key> camera; // one key must sit exactly on introend
+    float button_z;                      // depth of the button plane
+    std::vector<menu_button> buttons;
+    const char* title;                   // title plate text (title.lwo), or null
+    float title_x, title_y, title_w, title_h;
+    float glam_x, glam_y, glam_z, glam_side; // the movie medallion
+    bool skater;
+    float skater_x, skater_z, skater_heading; // she stands on the floor at y = 14.5
+};
+
+// Fills in the special name field of the options screen: butnambr.lwo with material
+// "surf_entername" instead of a plain face.
+constexpr const char* name_field_object = "butnambr.lwo";
+
+void write_menu_screen(const std::string& outdir, const menu_screen& m);
+
+// The face picture of a button (256 x 64), exposed for the data-set check's eye.
+struct canvas;
+canvas button_face(const char* text);
