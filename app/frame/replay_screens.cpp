@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -41,6 +42,8 @@ bool act_click_on(const replay_line& l) {
 }
 
 void hoverlabel_value(std::string& out) { out = xres >= 512 ? hoverlabel : ""; }
+void scenephase_value(std::string& out) { out = std::to_string(screen.scenephase); }
+void buttonphase_value(std::string& out) { out = std::to_string(screen.buttonphase); }
 
 } // namespace
 
@@ -48,4 +51,6 @@ void replay_add_screen_verbs() {
     replay_add_verb({"move-to", rp_frame_start, check_body, steer_to});
     replay_add_verb({"click-on", rp_frame_start, check_body, act_click_on});
     replay_add_value("hoverlabel", hoverlabel_value);
+    replay_add_value("scenephase", scenephase_value);
+    replay_add_value("buttonphase", buttonphase_value);
 }

@@ -79,10 +79,11 @@ int body_load(const char* path) {
 void body_mark() { bodypermbase = nbodies; }
 void body_unmark() { bodypermbase = 0; }
 
-namespace {
-void body_free(int id) {
-    body& b = bodies[id];
-    if (b.nframe) {
+void body_release(body* bp) {
+    body& b = *bp;
+    // Pointers are tested rather than counts, so a record left half-built by a failed load
+    // is released as well.
+    if (b.verts || b.norms) {
         for (int f = 0; f < b.nframe; ++f) {
             if (b.verts) mem_free(b.verts[f]);
             if (b.norms) mem_free(b.norms[f]);
@@ -90,17 +91,22 @@ void body_free(int id) {
         mem_free(b.verts);
         mem_free(b.norms);
     }
-    if (b.ngroup) mem_free(b.groups);
-    if (b.nvert) body_texels_free(b.texels);
-    if (b.nface) mem_free(b.faces);
-    trace("free body %d", id);
-    for (int k = 0; k < b.nmat; ++k)
+    mem_free(b.groups);
+    body_texels_free(b.texels);
+    mem_free(b.faces);
+    for (int k = 0; b.mats && k < b.nmat; ++k)
         if (b.mats[k].pixelbase && b.mats[k].mid >= 0) tex_release(b.mats[k].mid);
     mem_free(b.mats);
     mem_free(b.matnames);
     mem_free(b.boneidx);
     mem_free(b.bonenchild);
     b = {};
+}
+
+namespace {
+void body_free(int id) {
+    trace("free body %d", id);
+    body_release(&bodies[id]);
 }
 } // namespace
 
@@ -203,14 +209,22 @@ int body_box_end() {
     if (!boxb.active) return boxb.existing;
     body& b = bodies[nbodies];
     boxb.active = false;
-    if (boxb.curvert != b.nvert || boxb.curface != b.nface)
-        fatal("err", "body not built right nvert %d, nface %d, curvert %d, curface %d", b.nvert,
-              b.nface, boxb.curvert, boxb.curface);
+    if (boxb.curvert != b.nvert || boxb.curface != b.nface) {
+        int nv = b.nvert, nf = b.nface;
+        body_release(&b);
+        fatal("err", "body not built right nvert %d, nface %d, curvert %d, curface %d", nv, nf,
+              boxb.curvert, boxb.curface);
+    }
     for (int k = 0; k < b.nface; ++k) {
         const face& f = b.faces[k];
         if (f.i0 < 0 || f.i0 >= b.nvert || f.i1 < 0 || f.i1 >= b.nvert || f.i2 < 0 ||
-            f.i2 >= b.nvert)
-            fatal("err", "body '%s' face %d uses a vertex outside its %d", b.name, k, b.nvert);
+            f.i2 >= b.nvert) {
+            char name[body_name_len];
+            int nv = b.nvert;
+            std::memcpy(name, b.name, sizeof name);
+            body_release(&b);
+            fatal("err", "body '%s' face %d uses a vertex outside its %d", name, k, nv);
+        }
     }
     body_bounds(&b);
     body_flat_normals(&b);

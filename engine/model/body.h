@@ -108,5 +108,7 @@ int body_box_end();
 // Helpers shared with the LWO conversion and other builders.
 void body_bounds(body* b);          // boxmin/boxmax and the bone box over all frames
 void body_flat_normals(body* b);    // per-face normals summed at the corners, normalised
+// Frees every array of a body record (and gives its textures back) and clears it.
+void body_release(body* b);
 texel* body_texels_alloc(int n);    // n texels after texel_front_room free ones
 void body_texels_free(texel* t);    // frees a block from body_texels_alloc

@@ -722,15 +722,32 @@ void body_regroup(body* b) {
     b->bonenchild = nullptr;
 }
 
+namespace {
+// Gives back what a conversion had built when a fatal message leaves it half-way (the
+// test hook unwinds through here; the program itself ends).
+struct load_guard {
+    lwo_object* obj;
+    body* b;
+    const char* savedpath;
+    bool done = false;
+    ~load_guard() {
+        lwo_curpath = savedpath;
+        if (done) return;
+        lwo_free(obj);
+        body_release(b);
+    }
+};
+} // namespace
+
 body* lwo_load(const char* path) {
     static body scratch;
     lwo_object obj;
     if (!lwo_read(path, &obj)) fatal("err", "Couldn't read '%s' file '%s'", "lwo", path);
-    const char* saved = lwo_curpath;
+    load_guard guard{&obj, &scratch, lwo_curpath};
     lwo_curpath = path;
     lwo_to_body(&obj, &scratch);
-    lwo_curpath = saved;
     lwo_free(&obj);
     body_regroup(&scratch);
+    guard.done = true;
     return &scratch;
 }

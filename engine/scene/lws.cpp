@@ -60,6 +60,10 @@ struct lws_reader {
 
 lws_entry entries[max_lws_entries];
 int nentries = 0;
+// Entry index by id, for each of the two id ranges (objects from 1, bones from 10001).
+int objentry[max_lws_entries + 1];
+int boneentry[max_lws_entries];
+int nkids[max_lws_entries];
 lws_reader rd;
 const char* scenename = "";
 // A tree whose bones failed to bind: kept reachable so the next load can free it.
@@ -90,8 +94,10 @@ lws_entry& new_entry(const char* name, int flags, int bodyid) {
     e.bodyid = bodyid;
     e.litidx = -1;
     if (flags & Bone) {
+        boneentry[rd.nextboneid - first_bone_id] = nentries - 1;
         e.id = rd.nextboneid++;
     } else {
+        objentry[rd.nextid] = nentries - 1;
         e.id = rd.nextid++;
         rd.lastobjid = e.id;
     }
@@ -503,10 +509,8 @@ constexpr lws_keyword lws_keywords[] = {
 // clang-format on
 
 int entry_of_id(int id) {
-    // Ids run in file order within their two ranges, so the index follows from the id; the
-    // search confirms it.
-    for (int i = 0; i < nentries; ++i)
-        if (entries[i].id == id) return i;
+    if (id >= 1 && id < rd.nextid) return objentry[id];
+    if (id >= first_bone_id && id < rd.nextboneid) return boneentry[id - first_bone_id];
     return -1;
 }
 
@@ -547,13 +551,18 @@ bool has_nozbuff(const tree* t) {
 
 tree* build_tree(const char* path) {
     check_links();
+    for (int i = 0; i < nentries; ++i) nkids[i] = 0;
+    int ntop = 0;
+    for (int i = 0; i < nentries; ++i) {
+        if (entries[i].parent == -1)
+            ntop++;
+        else
+            nkids[entry_of_id(entries[i].parent)]++;
+    }
     bool ambnext = rd.ambnext;
     for (int i = 0; i < nentries; ++i) {
         lws_entry& e = entries[i];
-        int nkids = 0;
-        for (int k = 0; k < nentries; ++k)
-            if (entries[k].parent == e.id) nkids++;
-        tree* t = tree_new(nkids + 6, e.bodyid);
+        tree* t = tree_new(nkids[i] + 6, e.bodyid);
         e.node = t;
         if (ambnext) {
             amblight.node = t;
@@ -589,9 +598,6 @@ tree* build_tree(const char* path) {
         }
         t->animfn = seq_key_eval;
     }
-    int ntop = 0;
-    for (int i = 0; i < nentries; ++i)
-        if (entries[i].parent == -1) ntop++;
     tree* root = tree_new(ntop + 6, -1);
     root->treeflags = Lws | Lwsroot;
     copy_bounded(root->name, path, sizeof root->name);

@@ -211,6 +211,8 @@ double atan2_positive(double y, double x) {
 
 float angle_wrap180(float d) {
     if (!std::isfinite(d)) return d; // the loops below would never end
+    // Far out, a step of 360 no longer changes a float: bring it near first.
+    if (d > 1e6f || d < -1e6f) d = std::fmod(d, 360.0f);
     while (d > 180.0f) d -= 360.0f;
     while (d < -180.0f) d += 360.0f;
     return d;

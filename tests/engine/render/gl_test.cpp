@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "raster_fixture.h"
@@ -184,6 +186,74 @@ TEST_F(GlPath, TranslucentBatchBlendsWithTheFrame) {
     EXPECT_NEAR((p >> 5) & 63, 32, 1);
     bgcolor[0] = oldbg[0], bgcolor[1] = oldbg[1], bgcolor[2] = oldbg[2];
     tex_release(white.mid);
+}
+
+TEST_F(GlPath, TexturesUploadInTheirOwnLayouts) {
+    start3d(1);
+    struct layout_case {
+        int mhflags;
+        std::uint16_t texel;
+        std::uint16_t want; // read back as 5-6-5
+    };
+    // clang-format off
+    const layout_case cases[] = {
+        {HAS4BALPHA, 0xF00F, 0x001F},  // alpha 15, blue 15
+        {HAS4BALPHA, 0xFF00, 0xF800},  // alpha 15, red 15
+        {HAS1BALPHA, 0xFC00, 0xF800},  // alpha 1, red 31
+        {HAS1BALPHA, 0x83E0, 0x07E0},  // alpha 1, green 31
+        {HAS565,     0x07E0, 0x07E0},
+        {0,          0xF81F, 0xF81F},  // the display's layout (5-6-5 here)
+    };
+    // clang-format on
+    std::vector<mat> mats(std::size(cases));
+    std::vector<std::vector<std::uint16_t>> px;
+    for (const layout_case& c : cases) px.emplace_back(4, c.texel);
+    display_beginframe();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        mat& m = mats[i];
+        m.mlogw = m.mlogh = 1;
+        m.pixels = px[i].data();
+        m.mhflags = cases[i].mhflags;
+        ASSERT_GE(tex_create(&m, ("gltest-layout" + std::to_string(i)).c_str()), 0);
+        const float x0 = -150.0f + 45.0f * static_cast<float>(i);
+        const tlvertex t[3] = {tl(x0, -50, 0.5f, 0, 0), tl(x0 + 40, -50, 0.5f, 1, 0),
+                               tl(x0, 50, 0.5f, 0, 1)};
+        display_drawbatch(t, 3, m.mid, m.mhflags);
+    }
+    display_lock2d();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int xo = -150 + 45 * static_cast<int>(i) + 5;
+        EXPECT_EQ(backbuf[(H / 2 - 45) * W + W / 2 + xo], cases[i].want) << "case " << i;
+        tex_release(mats[i].mid);
+    }
+}
+
+TEST_F(GlPath, BackgroundImagesGoUnderTheScene) {
+    start3d(1);
+    static std::uint16_t* frame;
+    display_set_background_hook([] {
+        for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W / 2; ++c) backbuf[r * src16pitch + c] = 0x07E0;
+    });
+    mat red{};
+    std::vector<std::uint16_t> reds(4, 0xF800);
+    red.mlogw = red.mlogh = 1;
+    red.pixels = reds.data();
+    red.mhflags = HAS565;
+    ASSERT_GE(tex_create(&red, "gltest-bgred"), 0);
+    bgimage = 1;
+    display_beginframe();
+    EXPECT_EQ(bgimage, 0);
+    const tlvertex t[3] = {tl(-20, -20, 0.1f, 0, 0), tl(20, -20, 0.1f, 1, 0),
+                           tl(-20, 20, 0.1f, 0, 1)};
+    display_drawbatch(t, 3, red.mid, red.mhflags);
+    display_lock2d();
+    frame = backbuf;
+    EXPECT_EQ(frame[10 * W + 10], 0x07E0); // the background image
+    EXPECT_EQ(frame[10 * W + W - 10], pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]));
+    EXPECT_EQ(frame[(H / 2 - 15) * W + W / 2 - 15], 0xF800); // the scene over it
+    display_set_background_hook(nullptr);
+    tex_release(red.mid);
 }
 
 } // namespace

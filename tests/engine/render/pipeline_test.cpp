@@ -368,4 +368,11 @@ TEST_F(Pipeline, HardwareBatchesCarryAlphaStatesAndClipping) {
     EXPECT_FALSE(device.calls[0].st.blend);
 }
 
+TEST_F(Pipeline, BatchWithoutADeviceTextureEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    open_hardware();
+    const tlvertex v[3] = {};
+    EXPECT_EXIT(display_drawbatch(v, 3, max_textures - 1, 0), ::testing::ExitedWithCode(1), "");
+}
+
 } // namespace

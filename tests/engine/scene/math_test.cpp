@@ -105,6 +105,10 @@ TEST(math, scalar_utilities) {
         float in, out;
     } wraps[] = {{540, 180}, {-540, -180}, {181, -179}, {-181, 179}, {180, 180}, {45, 45}};
     for (auto& w : wraps) EXPECT_FLOAT_EQ(angle_wrap180(w.in), w.out) << w.in;
+    // Values from damaged files end in range too, instead of looping for ever.
+    float far = angle_wrap180(-3e30f);
+    EXPECT_GE(far, -180);
+    EXPECT_LE(far, 180);
 
     const double pi = 3.14159265358979;
     double a = atan2_positive(-0.0001, -1);
@@ -120,6 +124,7 @@ TEST(math, scalar_utilities) {
 
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(rand_int(1), 0);
+        EXPECT_LT(rand_int(1 << 24), 1 << 24);
         int r = rand_int(32);
         EXPECT_GE(r, 0);
         EXPECT_LE(r, 31);

@@ -1,0 +1,119 @@
+// The whole menu tour on the stock data set: splash, home, options (name, detail, print
+// format), back home, activities, back home, and "Exit Game".
+#include "app/png.h"
+#include "tests/replay/run_game.h"
+#include "tests/support/fatal_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    bool load(const std::string& path) {
+        std::uint8_t* p = nullptr;
+        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
+        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
+        std::free(p);
+        return true;
+    }
+    int colours() const {
+        std::set<int> c;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) c.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        return static_cast<int>(c.size());
+    }
+    // Pixels near the label pink (247, 89, 143) in a box.
+    int pink_near(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+                const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                n += std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 && std::abs(p[2] - 143) < 12;
+            }
+        return n;
+    }
+};
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
+    std::string data = make_minimal_data("state 12\ndosound 1\n");
+    std::string dir = fs::path(data).parent_path().string();
+    write_file(dir + "/tour.txt",
+               "1 expect curstate 12\n"
+               "60 shot splash.png\n"
+               "+0 await curstate 0 400\n"          // 11 seconds of splash
+               "+0 await buttonphase 1 400\n"
+               "+0 shot home.png\n"
+               "+1 move-to butoptns.lwo\n"
+               "+20 expect hoverlabel 'Change System Settings'\n"
+               "+0 shot home-hover.png\n"
+               "+1 click-on butoptns.lwo\n"
+               "+1 await curstate 15 300\n"
+               "+0 await buttonphase 1 400\n"
+               "+0 shot options.png\n"
+               "+1 click-on butnambr.lwo\n"
+               "+5 key press 30\n"                   // A N N, Return
+               "+2 key press 49\n"
+               "+2 key press 49\n"
+               "+2 key press 28\n"
+               "+2 click-on but_lodh.lwo\n"          // detail 3 -> 1
+               "+10 expect thelod 1\n"
+               "+0 click-on but_lodl.lwo\n"          // 1 -> 3
+               "+10 expect thelod 3\n"
+               "+0 click-on butkidmn.lwo\n"          // print format 1 -> 0
+               "+10 shot options-edited.png\n"
+               "+0 click-on butbka.lwo\n"            // Back To Main Menu
+               "+1 await curstate 0 300\n"
+               "+0 await buttonphase 1 400\n"
+               "+0 click-on butactvy.lwo\n"
+               "+1 await curstate 1 300\n"
+               "+0 await buttonphase 1 400\n"
+               "+0 shot activities.png\n"
+               "+0 click-on butbka.lwo\n"
+               "+1 await curstate 0 300\n"
+               "+0 await buttonphase 1 400\n"
+               "+0 click-on butexit.lwo\n"
+               "+300 expect curstate -1\n");        // never reached: the game has ended
+    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "tour.txt",
+                               "--audio-out", "tour.wav"},
+                              dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_text(data + "/config/options.txt"), "ANN\n3\n0\n");
+
+    for (const char* shot : {"splash.png", "home.png", "options.png", "activities.png"}) {
+        picture p;
+        ASSERT_TRUE(p.load(dir + "/" + shot)) << shot;
+        EXPECT_EQ(p.w, 640);
+        EXPECT_GT(p.colours(), 50) << shot << " looks flat";
+    }
+    picture hover;
+    ASSERT_TRUE(hover.load(dir + "/home-hover.png"));
+    EXPECT_GT(hover.pink_near(0, 0, 640, 480), 20) << "no hover label";
+
+    // The farewell line is in the last second of the sound the game made.
+    std::ifstream wav(dir + "/tour.wav", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u + 4 * 44100u);
+    long loud = 0;
+    const auto* s = reinterpret_cast<const std::int16_t*>(bytes.data() + bytes.size() - 4 * 22050);
+    for (int i = 0; i < 2 * 22050; ++i) loud += std::abs(s[i]) > 500;
+    EXPECT_GT(loud, 1000) << "the farewell sound is silent";
+}
+
+} // namespace
