@@ -89,8 +89,9 @@ function(rink_test name)
     endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE rink_test_support ${A_DEPS})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "RINK_SOURCE_DIR=${PROJECT_SOURCE_DIR};RINK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # The test main exports RINK_SOURCE_DIR and RINK_BINARY_DIR for the tests and the
+    # programs they start.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # Fuzzing builds (clang): every library is instrumented for coverage and checked by

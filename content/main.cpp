@@ -68,6 +68,9 @@ int run_inspect(int argc, char** argv) {
             override_load();
             dir_set("");
         }
+        // Objects and images are read from the scene's folder, as on the screen that loads it.
+        fs::path rel = fs::relative(path.parent_path(), fs::absolute(opt.data_dir, ec), ec);
+        if (!ec && !rel.empty() && rel.native()[0] != '.') dir_set(rel.string().c_str());
     } else {
         data_root_set(dir.c_str());
     }

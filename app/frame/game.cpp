@@ -79,7 +79,7 @@ void engine_startup() {
         int r = Init3d(xres, yres);
         if (r <= 0) {
             notify("hey", "generic fail in Init3d() ret %d", r);
-            std::exit(0);
+            std::exit(1); // a failure, so not the success code
         }
     }
     if (hw3d && usesysmembuffer == 0) usesysmembuffer = 1;

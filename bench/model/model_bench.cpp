@@ -58,9 +58,9 @@ void BM_lwo_load(benchmark::State& state) {
         body_free_above_mark();
     }
     state.SetItemsProcessed(state.iterations() * ntri);
-    state.counters["ns_per_triangle"] = benchmark::Counter(
-        double(ntri) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_triangle"] =
+        benchmark::Counter(double(ntri) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_lwo_load)->Unit(benchmark::kMillisecond);
 

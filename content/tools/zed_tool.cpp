@@ -38,9 +38,9 @@ int run(int argc, char** argv, bool pack) {
         return 1;
     }
     int size = 0;
-    uint8_t* out = pack ? zed_compress(in.data(), static_cast<int>(in.size()), &size)
-                        : zed_decompress(in.data(), static_cast<int>(in.size()), nullptr, 0,
-                                         &size, argv[1]);
+    uint8_t* out =
+        pack ? zed_compress(in.data(), static_cast<int>(in.size()), &size)
+             : zed_decompress(in.data(), static_cast<int>(in.size()), nullptr, 0, &size, argv[1]);
     bool ok = write_file(argv[2], out, static_cast<size_t>(size));
     mem_free(out);
     if (!ok) {
@@ -50,8 +50,12 @@ int run(int argc, char** argv, bool pack) {
     return 0;
 }
 
-int zed_verb(int argc, char** argv) { return run(argc, argv, true); }
-int unzed_verb(int argc, char** argv) { return run(argc, argv, false); }
+int zed_verb(int argc, char** argv) {
+    return run(argc, argv, true);
+}
+int unzed_verb(int argc, char** argv) {
+    return run(argc, argv, false);
+}
 
 const rinkdata_verb_reg r_zed{"zed", "zed IN OUT", zed_verb};
 const rinkdata_verb_reg r_unzed{"unzed", "unzed IN OUT", unzed_verb};

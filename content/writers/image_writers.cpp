@@ -49,11 +49,13 @@ std::vector<uint8_t> pcx_write(const uint8_t* indexed, int width, int height,
     std::vector<uint8_t> line(static_cast<size_t>(bpl));
     for (int r = 0; r < height; ++r) {
         for (int x = 0; x < bpl; ++x)
-            line[static_cast<size_t>(x)] = x < width ? indexed[static_cast<size_t>(r) * width + x] : 0;
+            line[static_cast<size_t>(x)] =
+                x < width ? indexed[static_cast<size_t>(r) * width + x] : 0;
         int x = 0;
         while (x < bpl) {
             int run = 1;
-            while (x + run < bpl && run < 63 && line[static_cast<size_t>(x + run)] == line[static_cast<size_t>(x)])
+            while (x + run < bpl && run < 63 &&
+                   line[static_cast<size_t>(x + run)] == line[static_cast<size_t>(x)])
                 ++run;
             uint8_t v = line[static_cast<size_t>(x)];
             if (run > 1 || v >= 192) {

@@ -76,8 +76,12 @@ int body_load(const char* path) {
     return nbodies++;
 }
 
-void body_mark() { bodypermbase = nbodies; }
-void body_unmark() { bodypermbase = 0; }
+void body_mark() {
+    bodypermbase = nbodies;
+}
+void body_unmark() {
+    bodypermbase = 0;
+}
 
 void body_release(body* bp) {
     body& b = *bp;
@@ -128,8 +132,8 @@ struct box_builder {
 box_builder boxb;
 } // namespace
 
-void body_box_begin(int nvert, int nface, int mlogw, int mlogh, uint16_t* pixels,
-                    const char* name, int mhflags) {
+void body_box_begin(int nvert, int nface, int mlogw, int mlogh, uint16_t* pixels, const char* name,
+                    int mhflags) {
     boxb = {};
     boxb.existing = body_find(name);
     if (boxb.existing >= 0) return;

@@ -47,14 +47,14 @@ enum : int {
 constexpr int mh_format_mask = HAS4BALPHA | HAS1BALPHA | HAS565;
 
 struct mat {
-    int mflags; // render class: 0 not drawn, 1 opaque, 2 translucent, 3 no depth buffer
-    int mlogw;  // log2 of the texture width
-    int mlogh;  // log2 of the texture height
+    int mflags;       // render class: 0 not drawn, 1 opaque, 2 translucent, 3 no depth buffer
+    int mlogw;        // log2 of the texture width
+    int mlogh;        // log2 of the texture height
     uint16_t* pixels; // the texture frame in use
     int mhflags;
-    int mid;    // texture id in the texture manager
-    int mtrans; // opacity 0..255 (255 opaque)
-    int nseq;   // texture frames (1 for a still texture)
+    int mid;             // texture id in the texture manager
+    int mtrans;          // opacity 0..255 (255 opaque)
+    int nseq;            // texture frames (1 for a still texture)
     uint16_t* pixelbase; // all frames; owned by the texture manager once registered
 };
 
@@ -88,8 +88,8 @@ constexpr int texel_front_room = 12;
 // The body table.
 constexpr int max_bodies = 2048;
 extern body bodies[max_bodies];
-extern int nbodies;       // records in use; ids run 0..nbodies-1
-extern int bodypermbase;  // persistent mark: bodies below it live for the whole run
+extern int nbodies;      // records in use; ids run 0..nbodies-1
+extern int bodypermbase; // persistent mark: bodies below it live for the whole run
 
 int body_load(const char* path); // -1 for no path
 int body_find(const char* name); // case-insensitive, name cut to 63 characters; -1 if absent
@@ -98,17 +98,17 @@ void body_unmark();
 void body_free_above_mark();
 
 // Procedural box bodies (markers of nulls, cameras and lights, and simple props).
-void body_box_begin(int nvert, int nface, int mlogw, int mlogh, uint16_t* pixels,
-                    const char* name, int mhflags);
+void body_box_begin(int nvert, int nface, int mlogw, int mlogh, uint16_t* pixels, const char* name,
+                    int mhflags);
 void body_box_vertex(float x, float y, float z, float u, float v);
 void body_box_face(int a, int b, int c);
 void body_box(float x0, float y0, float z0, float x1, float y1, float z1);
 int body_box_end();
 
 // Helpers shared with the LWO conversion and other builders.
-void body_bounds(body* b);          // boxmin/boxmax and the bone box over all frames
-void body_flat_normals(body* b);    // per-face normals summed at the corners, normalised
+void body_bounds(body* b);       // boxmin/boxmax and the bone box over all frames
+void body_flat_normals(body* b); // per-face normals summed at the corners, normalised
 // Frees every array of a body record (and gives its textures back) and clears it.
 void body_release(body* b);
-texel* body_texels_alloc(int n);    // n texels after texel_front_room free ones
-void body_texels_free(texel* t);    // frees a block from body_texels_alloc
+texel* body_texels_alloc(int n); // n texels after texel_front_room free ones
+void body_texels_free(texel* t); // frees a block from body_texels_alloc

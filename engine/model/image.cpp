@@ -227,7 +227,9 @@ uint8_t* pcx_read(const char* path, uint8_t* palette, int* width, int* height) {
     if (hdr[2] != 1) fatal("err", "bad encoding, should be 1");
     if (hdr[3] != 8) fatal("err", "bad bits per pixel, should be 8");
     if (hdr[65] != 1) fatal("err", "bad color planes, should be 1");
-    auto i16 = [&](int o) { return static_cast<int>(static_cast<int16_t>(hdr[o] | hdr[o + 1] << 8)); };
+    auto i16 = [&](int o) {
+        return static_cast<int>(static_cast<int16_t>(hdr[o] | hdr[o + 1] << 8));
+    };
     int w = i16(8) - i16(4) + 1, h = i16(10) - i16(6) + 1;
     int bpl = hdr[66] | hdr[67] << 8;
     if (w < 1 || h < 1 || bpl < w)
@@ -252,9 +254,12 @@ uint8_t* pcx_read(const char* path, uint8_t* palette, int* width, int* height) {
         }
     }
     size_t pal;
-    if (p < end && data[p] == 12 && end - p - 1 >= 768) pal = p + 1;
-    else if (end >= 769 + 128 && data[end - 769] == 12) pal = end - 768;
-    else fatal("err", "unknown palette format, should be 12");
+    if (p < end && data[p] == 12 && end - p - 1 >= 768)
+        pal = p + 1;
+    else if (end >= 769 + 128 && data[end - 769] == 12)
+        pal = end - 768;
+    else
+        fatal("err", "unknown palette format, should be 12");
     for (int i = 0; i < 256; ++i) {
         palette[i * 3] = data[pal + i * 3 + 2];
         palette[i * 3 + 1] = data[pal + i * 3 + 1];
@@ -285,7 +290,8 @@ void image_resample(uint8_t* dst, const uint8_t* src, int dstw, int dsth, int sr
         int sj = static_cast<int>(static_cast<long long>(j) * srch / dsth);
         const uint8_t* s = src + static_cast<size_t>(sj) * srcw * 3;
         uint8_t* d = dst + static_cast<size_t>(j) * dstw * 3;
-        for (int i = 0; i < dstw; ++i, d += 3) std::memcpy(d, s + cols[static_cast<size_t>(i)] * 3, 3);
+        for (int i = 0; i < dstw; ++i, d += 3)
+            std::memcpy(d, s + cols[static_cast<size_t>(i)] * 3, 3);
     }
 }
 
@@ -329,33 +335,31 @@ void bothnull24ba(const uint8_t*, const uint8_t*, uint16_t* out, int n) {
     }
 }
 
-bool black(const uint8_t* p) { return !p[0] && !p[1] && !p[2]; }
+bool black(const uint8_t* p) {
+    return !p[0] && !p[1] && !p[2];
+}
 
-template <bool key>
-void conv555(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
+template <bool key> void conv555(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
     for (int i = 0; i < n; ++i, c += 3) {
         int b = c[0] >> 3, g = c[1] >> 3, r = c[2] >> 3;
         if (!r && !g && !b && !(key && black(c))) b = 1;
         out[i] = uint16_t(r << 10 | g << 5 | b);
     }
 }
-template <bool key>
-void conv565(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
+template <bool key> void conv565(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
     for (int i = 0; i < n; ++i, c += 3) {
         int b = c[0] >> 3, g = c[1] >> 2, r = c[2] >> 3;
         if (!r && !g && !b && !(key && black(c))) g = 1;
         out[i] = uint16_t(r << 11 | g << 5 | b);
     }
 }
-template <bool key>
-void conv1ba(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
+template <bool key> void conv1ba(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
     for (int i = 0; i < n; ++i, c += 3) {
         int a = key && black(c) ? 0 : 0x8000;
         out[i] = uint16_t(a | (c[2] >> 3) << 10 | (c[1] >> 3) << 5 | c[0] >> 3);
     }
 }
-template <bool key>
-void conv4ba(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
+template <bool key> void conv4ba(const uint8_t* c, const uint8_t*, uint16_t* out, int n) {
     for (int i = 0; i < n; ++i, c += 3) {
         int a = key && black(c) ? 0 : 0xF000;
         out[i] = uint16_t(a | (c[2] >> 4) << 8 | (c[1] >> 4) << 4 | c[0] >> 4);
@@ -408,19 +412,23 @@ const char* superconvert_name(int index) {
     return index >= 0 && index < 16 ? converters[index].name : "";
 }
 
-void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* trans, int tw,
-                        int th, int flags, uint16_t** pixels, int* targw, int* targh,
-                        const int* layoutin, int* layoutout, int frames) {
+void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* trans, int tw, int th,
+                        int flags, uint16_t** pixels, int* targw, int* targh, const int* layoutin,
+                        int* layoutout, int frames) {
     if (layoutin && layoutout) fatal("err", "don't set both in and out in superconvert24to16");
     if (!layoutin && !layoutout) fatal("err", "don't null both in and out in superconvert24to16");
     int layout;
     if (layoutin) {
         layout = *layoutin & mh_format_mask;
     } else {
-        if (colour && trans && texfmt4444 && !texno4balpha) layout = HAS4BALPHA;
-        else if (texfmt1555 && colour) layout = HAS1BALPHA;
-        else if (bitmode == 1) layout = HAS565;
-        else layout = 0;
+        if (colour && trans && texfmt4444 && !texno4balpha)
+            layout = HAS4BALPHA;
+        else if (texfmt1555 && colour)
+            layout = HAS1BALPHA;
+        else if (bitmode == 1)
+            layout = HAS565;
+        else
+            layout = 0;
         *layoutout = layout;
     }
     int kind;
@@ -436,7 +444,8 @@ void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* tran
     if (flags & sc_pow2) {
         *targw = 1 << log2_capped(w);
         *targh = 1 << log2_capped(h);
-        *pixels = static_cast<uint16_t*>(mem_alloc(*targw * *targh * 2 * (frames > 0 ? frames : 1)));
+        *pixels =
+            static_cast<uint16_t*>(mem_alloc(*targw * *targh * 2 * (frames > 0 ? frames : 1)));
         out = *pixels;
     } else {
         out = *pixels + static_cast<size_t>(*targw) * *targh * frames;

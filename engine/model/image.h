@@ -53,9 +53,9 @@ constexpr int sc_pow2 = 0x2;     // size the target to powers of two and allocat
 // the chosen layout's flags) is given. With sc_pow2 *pixels becomes a new block of
 // *targw x *targh x frames pixels; without, the converter writes into *pixels at frame
 // index frames.
-void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* trans, int tw,
-                        int th, int flags, uint16_t** pixels, int* targw, int* targh,
-                        const int* layoutin, int* layoutout, int frames);
+void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* trans, int tw, int th,
+                        int flags, uint16_t** pixels, int* targw, int* targh, const int* layoutin,
+                        int* layoutout, int frames);
 
 // The converter table's names, by index (source kind + layout offset).
 const char* superconvert_name(int index);

@@ -7,8 +7,8 @@
 #include "engine/model/texbuild.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -69,8 +69,10 @@ struct reader {
         }
         dst[n < dstsize ? n - 1 : dstsize - 1] = '\0';
         if (n & 1) {
-            if (left() > 0) ++p;
-            else failed = true;
+            if (left() > 0)
+                ++p;
+            else
+                failed = true;
         }
     }
 };
@@ -133,8 +135,10 @@ bool read_pols(reader& r) {
                 ++kept;
             }
         } else {
-            if (count < 3) ++degenerate;
-            else ++nontri;
+            if (count < 3)
+                ++degenerate;
+            else
+                ++nontri;
             if (!r.take(2 * count + 2)) break;
             r.p += 2 * count + 2;
         }
@@ -148,10 +152,11 @@ bool read_pols(reader& r) {
     rs.obj->npolys = kept;
     if (nontri) {
         lwo_fail("ERROR:    %d non-triangles found in %s; triangulate object prior to conversion",
-              nontri, rs.path);
+                 nontri, rs.path);
     }
     if (degenerate)
-        notify("err", "WARNING:  %d degenerate faces found and skipped in '%s'", degenerate, rs.path);
+        notify("err", "WARNING:  %d degenerate faces found and skipped in '%s'", degenerate,
+               rs.path);
     return true;
 }
 
@@ -170,8 +175,8 @@ bool read_srfs(reader& r) {
     if (rs.nnames == 0) return false;
     mem_free(rs.obj->surfs);
     rs.obj->nsurfs = rs.nnames;
-    rs.obj->surfs = static_cast<lwo_surf*>(
-        mem_alloc_zeroed(rs.nnames * static_cast<int>(sizeof(lwo_surf))));
+    rs.obj->surfs =
+        static_cast<lwo_surf*>(mem_alloc_zeroed(rs.nnames * static_cast<int>(sizeof(lwo_surf))));
     for (int i = 0; i < rs.nnames; ++i)
         std::memcpy(rs.obj->surfs[i].name, rs.names[i], lwo_name_len);
     return true;
@@ -318,7 +323,8 @@ int lwo_read(const char* path, lwo_object* obj) {
         file.p += len;
         for (const chunk_row& c : chunk_table) {
             if (!std::memcmp(c.id, id, 4)) {
-                if (!c.fn(body)) lwo_fail("ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
+                if (!c.fn(body))
+                    lwo_fail("ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
                 break;
             }
         }
@@ -330,10 +336,10 @@ int lwo_read(const char* path, lwo_object* obj) {
         for (int k = 0; k < 3; ++k)
             if (p[k] < 0 || p[k] >= obj->npoints)
                 lwo_fail("ERROR:    '%s': triangle %d uses point %d of %d", path, i, p[k],
-                      obj->npoints);
+                         obj->npoints);
         if (p[3] < 0 || p[3] >= obj->nsurfs)
             lwo_fail("ERROR:    '%s': triangle %d uses surface %d of %d", path, i, p[3] + 1,
-                  obj->nsurfs);
+                     obj->nsurfs);
     }
     rs = {};
     return 1;
@@ -354,7 +360,9 @@ double atan2_positive(double y, double x) {
     double a = std::atan2(y, x);
     return a < 0 ? a + 6.28318530718 : a;
 }
-float hypot2(float a, float b) { return std::sqrt(a * a + b * b); }
+float hypot2(float a, float b) {
+    return std::sqrt(a * a + b * b);
+}
 
 texel project(const lwo_tex& t, const vec& p) {
     float dx = p.x - t.centre[0], dy = p.y - t.centre[1], dz = p.z - t.centre[2];
@@ -382,9 +390,12 @@ texel project(const lwo_tex& t, const vec& p) {
         return r;
     }
     double phi;
-    if (t.tflags & lwo_xaxis) phi = atan2_positive(hypot2(dy, dz), dx);
-    else if (t.tflags & lwo_yaxis) phi = atan2_positive(hypot2(dx, dz), dy);
-    else phi = atan2_positive(hypot2(dx, dy), dz);
+    if (t.tflags & lwo_xaxis)
+        phi = atan2_positive(hypot2(dy, dz), dx);
+    else if (t.tflags & lwo_yaxis)
+        phi = atan2_positive(hypot2(dx, dz), dy);
+    else
+        phi = atan2_positive(hypot2(dx, dy), dz);
     r.v = static_cast<float>(phi * 0.3183098861837697 * t.heighttiles);
     return r;
 }
@@ -442,7 +453,9 @@ void sum_normals(body* b, const int* map) {
 
 } // namespace
 
-void body_flat_normals(body* b) { sum_normals(b, nullptr); }
+void body_flat_normals(body* b) {
+    sum_normals(b, nullptr);
+}
 
 void lwo_seam_correct(float* u, float w) {
     // A width that is not positive has no seam to correct.
@@ -621,8 +634,10 @@ int lwo_to_body(const lwo_object* obj, body* out) {
 
     int nmat = obj->nsurfs;
     out->nmat = nmat;
-    out->mats = static_cast<mat*>(mem_alloc_zeroed((nmat > 0 ? nmat : 1) * static_cast<int>(sizeof(mat))));
-    out->matnames = static_cast<char(*)[matname_len]>(mem_alloc_zeroed((nmat > 0 ? nmat : 1) * matname_len));
+    out->mats =
+        static_cast<mat*>(mem_alloc_zeroed((nmat > 0 ? nmat : 1) * static_cast<int>(sizeof(mat))));
+    out->matnames =
+        static_cast<char(*)[matname_len]>(mem_alloc_zeroed((nmat > 0 ? nmat : 1) * matname_len));
     std::vector<float> smooth(static_cast<size_t>(nmat > 0 ? nmat : 1));
     for (int k = 0; k < nmat; ++k) {
         lwo_surf s = obj->surfs[k];

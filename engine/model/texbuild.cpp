@@ -165,8 +165,10 @@ int texseq_parse(const char* name, char* base, int* digits, int count) {
 }
 
 void texseq_frame_name(char* out, const char* base, int digits, int frame) {
-    if (!digits) fmt_cut(out, path_max, "%s", base);
-    else fmt_cut(out, path_max, "%s%0*d.tga", base, digits, frame);
+    if (!digits)
+        fmt_cut(out, path_max, "%s", base);
+    else
+        fmt_cut(out, path_max, "%s%0*d.tga", base, digits, frame);
 }
 
 int file_newer(const char* a, const char* b) {
@@ -212,21 +214,19 @@ void mat_build_texture(const lwo_surf* surf, mat* m) {
     tex_create(m, key);
     if (!cdig && !tdig) return;
 
-    fmt_cut(curmovie.savemoviename, sizeof curmovie.savemoviename, "%s%s%s", cbase,
-                  tbase, variant_ext(layout));
+    fmt_cut(curmovie.savemoviename, sizeof curmovie.savemoviename, "%s%s%s", cbase, tbase,
+            variant_ext(layout));
     trace("savemoviename %s", curmovie.savemoviename);
     char cframe[path_max], czed[path_max + 4], stem[path_max];
     texseq_frame_name(cframe, cbase, cdig, 1);
     path_stem(stem, cframe);
     fmt_cut(czed, sizeof czed, "%s.zed", stem);
     for (const movie_variant& var : movie_variants) {
-        fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "%s%s%s", cbase,
-                      tbase, var.ext);
+        fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "%s%s%s", cbase, tbase, var.ext);
         curmovie.target = &textures[m->mid].saved;
         if (!file_newer(cframe, curmovie.moviename) && !file_newer(czed, curmovie.moviename)) {
             trace("no build necc '%s' -> '%s'", cframe, curmovie.moviename);
-            fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "%s",
-                          curmovie.savemoviename);
+            fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "%s", curmovie.savemoviename);
             trace("early return %s", curmovie.moviename);
             return;
         }

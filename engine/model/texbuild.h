@@ -45,7 +45,7 @@ void movie_close();
 // Reads the next frame of the current movie like movie_next_frame, but hands back its raw
 // bytes in a new block (mem_free it) instead of showing them; the length goes to *rawlen.
 uint8_t* movie_read_frame(int* rawlen);
-void movie_clear();     // forgets the movie name (screen teardown)
+void movie_clear(); // forgets the movie name (screen teardown)
 
 // Plays a sound cue while a movie file is being built (the sound system installs it).
 extern void (*movie_build_sound)(int cue);

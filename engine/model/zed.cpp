@@ -4,8 +4,8 @@
 #include "app/memory.h"
 #include "app/messages.h"
 
-#include <cstdio>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -63,7 +63,8 @@ struct zed_writer {
 
 constexpr int window = (1 << zed_window_bits) - 1;
 
-static_assert(std::endian::native == std::endian::little, "match_length finds the first byte by ctz");
+static_assert(std::endian::native == std::endian::little,
+              "match_length finds the first byte by ctz");
 
 int match_length(const uint8_t* a, const uint8_t* b, int limit) {
     int n = 0;
@@ -170,8 +171,8 @@ int zed_raw_length(const uint8_t* block, int blocksize) {
     return raw > 0x7fffffffu ? -1 : static_cast<int>(raw);
 }
 
-uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int dstcap,
-                        int* rawlen, const char* what) {
+uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int dstcap, int* rawlen,
+                        const char* what) {
     if (!what) what = "zed block";
     if (!block || blocksize < zed_header_bytes)
         fatal("err", "damaged zed block in '%s': %d bytes, too short for its header", what,
@@ -207,15 +208,20 @@ uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int d
             uint32_t v = uint32_t(tok[0]) << 8 | tok[1];
             tok += 2;
             uint32_t len = (v >> b) + 3, dist = v & mask;
-            if (dist == 0 || dist > pos) problem = "a match reaches before the start";
-            else if (len > raw - pos) problem = "the output runs past its raw length";
+            if (dist == 0 || dist > pos)
+                problem = "a match reaches before the start";
+            else if (len > raw - pos)
+                problem = "the output runs past its raw length";
             else {
                 for (uint32_t k = 0; k < len; ++k, ++pos) out[pos] = out[pos - dist];
             }
         } else {
-            if (tok >= end) problem = "tokens run past the end";
-            else if (pos >= raw) problem = "the output runs past its raw length";
-            else out[pos++] = *tok++;
+            if (tok >= end)
+                problem = "tokens run past the end";
+            else if (pos >= raw)
+                problem = "the output runs past its raw length";
+            else
+                out[pos++] = *tok++;
         }
     }
     if (!problem && pos != raw) problem = "the tokens end before the raw length";
@@ -242,7 +248,8 @@ uint8_t* zed_image_load(const char* path, int* width, int* height) {
         fatal("err", "hey what's goin on here!, '%s'", path);
     uint32_t w = get_le32(data.data()), h = get_le32(data.data() + 4);
     int raw = zed_raw_length(data.data() + 8, static_cast<int>(data.size() - 8));
-    if (raw < 0 || w == 0 || h == 0 || w > 0x7fffffffu / 3 / h || uint64_t(raw) != uint64_t(w) * h * 3)
+    if (raw < 0 || w == 0 || h == 0 || w > 0x7fffffffu / 3 / h ||
+        uint64_t(raw) != uint64_t(w) * h * 3)
         fatal("err", "hey what's goin on here!, '%s'", path);
     int rawlen = 0;
     uint8_t* pic = zed_decompress(data.data() + 8, static_cast<int>(data.size() - 8), nullptr, 0,

@@ -26,8 +26,8 @@ uint8_t* zed_compress_reference(const uint8_t* src, int length, int* blocksize);
 // its size; without, into a new block (mem_free it). The raw length goes to *rawlen.
 // A damaged block (sizes, counts or distances that do not fit what was read) ends the
 // program with a message that names `what` (the file it came from).
-uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int dstcap,
-                        int* rawlen, const char* what);
+uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int dstcap, int* rawlen,
+                        const char* what);
 
 // The raw length a block claims, or -1 when blocksize is too small for a header.
 int zed_raw_length(const uint8_t* block, int blocksize);

@@ -29,7 +29,9 @@ constexpr int max_logw = 15;
 
 // A double as a 32-bit fraction that wraps at 1.0 (negative values wrap too).
 inline std::uint32_t wrap32(double q) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(q * frac32)));
+    if (!std::isfinite(q)) return 0;
+    const double f = q - std::floor(q);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(f * frac32));
 }
 
 using span_fn = void (*)(std::uint16_t* dst, std::uint16_t* zb, int n, std::uint32_t u,

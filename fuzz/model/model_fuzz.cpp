@@ -17,7 +17,9 @@
 
 namespace {
 struct fatal_thrown {};
-void throw_fatal(const char*, const char*) { throw fatal_thrown{}; }
+void throw_fatal(const char*, const char*) {
+    throw fatal_thrown{};
+}
 
 [[maybe_unused]] void put(const char* name, const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(name, "wb");

@@ -10,6 +10,7 @@
 
 #include "app/memory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>

@@ -87,4 +87,6 @@ void tex_report() {
           texstats.livepeak, texstats.bytes, texstats.bytespeak);
 }
 
-void tex_reset_stats() { texstats = {}; }
+void tex_reset_stats() {
+    texstats = {};
+}

@@ -48,10 +48,10 @@ extern tex_device_hooks texdevice;
 extern int texfmt4444;
 extern int texfmt1555;
 
-int tex_create(mat* m, const char* name);    // new entry for m's pixels; sets m->mid
-bool tex_find(mat* m, const char* name);     // shares an existing entry of that name
-const mat* tex_saved(int id);                // the creating material's copy
-void tex_reload(const mat* m);               // re-upload m's texels to its device texture
-void tex_release(int id);                    // drops one reference; the last frees the entry
-void tex_report();                           // statistics to the trace
+int tex_create(mat* m, const char* name); // new entry for m's pixels; sets m->mid
+bool tex_find(mat* m, const char* name);  // shares an existing entry of that name
+const mat* tex_saved(int id);             // the creating material's copy
+void tex_reload(const mat* m);            // re-upload m's texels to its device texture
+void tex_release(int id);                 // drops one reference; the last frees the entry
+void tex_report();                        // statistics to the trace
 void tex_reset_stats();

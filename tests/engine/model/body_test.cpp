@@ -12,6 +12,7 @@ namespace {
 
 struct body_test : ::testing::Test {
     model_dir dir;
+    void SetUp() override { model_reset(); }
     void TearDown() override { model_reset(); }
 };
 
@@ -20,8 +21,8 @@ void write_triangle(const std::string& name, const char* image = nullptr) {
     d.surfaces = {"s"};
     d.surfs = {{"s", {}}};
     if (image)
-        d.surfs[0].subs = {lwo_sub_string("CTEX", "Planar Image Map"), lwo_sub_string("TIMG", image),
-                           lwo_sub_float3("TSIZ", 1, 1, 1)};
+        d.surfs[0].subs = {lwo_sub_string("CTEX", "Planar Image Map"),
+                           lwo_sub_string("TIMG", image), lwo_sub_float3("TSIZ", 1, 1, 1)};
     d.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     d.polys = {{{0, 1, 2}, 1}};
     ASSERT_TRUE(lwo_write_file(name, d));

@@ -18,6 +18,7 @@ namespace {
 
 struct image_test : ::testing::Test {
     model_dir dir;
+    void SetUp() override { model_reset(); }
     void TearDown() override { model_reset(); }
 };
 
@@ -98,7 +99,8 @@ TEST_F(image_test, layout_choice_and_transparency_alpha) {
     uint16_t* px = nullptr;
     int tw = 1, th = 1;
     EXPECT_EQ(expect_fatal([&] {
-                  superconvert24to16(col.data(), 4, 4, nullptr, 0, 0, 0, &px, &tw, &th, &in, &out, 0);
+                  superconvert24to16(col.data(), 4, 4, nullptr, 0, 0, 0, &px, &tw, &th, &in, &out,
+                                     0);
               }).text,
               "don't set both in and out in superconvert24to16");
     EXPECT_EQ(expect_fatal([&] {
@@ -159,8 +161,8 @@ TEST_F(image_test, targa_origins_depths_and_fallbacks) {
     bad16[16] = 16;
     shortf.resize(shortf.size() - 1);
     rtl[17] = 0x10;
-    for (auto& [name, b] : {std::pair{"d16.tga", bad16}, std::pair{"short.tga", shortf},
-                            std::pair{"rtl.tga", rtl}}) {
+    for (auto& [name, b] :
+         {std::pair{"d16.tga", bad16}, std::pair{"short.tga", shortf}, std::pair{"rtl.tga", rtl}}) {
         FILE* f = fopen(name, "wb");
         fwrite(b.data(), 1, b.size(), f);
         fclose(f);
@@ -174,7 +176,10 @@ TEST_F(image_test, targa_origins_depths_and_fallbacks) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(p, p + pic.size()), pic);
     mem_free(p);
-    EXPECT_EQ(expect_fatal([] { int a, b; image_load("gone.tga", &a, &b); }).text,
+    EXPECT_EQ(expect_fatal([] {
+                  int a, b;
+                  image_load("gone.tga", &a, &b);
+              }).text,
               "Error opening script file 'gone.zed'");
     // The extension is compared exactly: ".JPG" is a targa.
     ASSERT_TRUE(tga_write_file("photo.JPG", pic.data(), 5, 3));
@@ -211,7 +216,10 @@ TEST_F(image_test, jpeg_round_trip_and_costume_offset) {
     FILE* f = fopen("junk.jpg", "wb");
     fputs("this is not a jpeg at all", f);
     fclose(f);
-    fatal_error e = expect_fatal([] { int a, b; jpeg_read("junk.jpg", 0, &a, &b); });
+    fatal_error e = expect_fatal([] {
+        int a, b;
+        jpeg_read("junk.jpg", 0, &a, &b);
+    });
     EXPECT_NE(e.text.find("junk.jpg"), std::string::npos) << e.text;
     EXPECT_EQ(e.caption, "Error");
 }
@@ -255,7 +263,8 @@ TEST_F(image_test, screen_pictures_fit_and_convert) {
 
 TEST_F(image_test, pcx_palette_and_fallback) {
     std::vector<uint8_t> idx(7 * 5), pal(768);
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint8_t(i < 10 ? 200 : i * 3); // runs and high values
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = uint8_t(i < 10 ? 200 : i * 3); // runs and high values
     for (int i = 0; i < 768; ++i) pal[i] = uint8_t(i * 5);
     for (int gap : {0, 9}) {
         pcx_options o;
@@ -282,8 +291,10 @@ TEST_F(image_test, pcx_palette_and_fallback) {
         const char* text;
     };
     const row rows[] = {
-        {0, 9, "bad manufacturer, should be 10"},    {2, 0, "bad encoding, should be 1"},
-        {3, 4, "bad bits per pixel, should be 8"},   {65, 3, "bad color planes, should be 1"},
+        {0, 9, "bad manufacturer, should be 10"},
+        {2, 0, "bad encoding, should be 1"},
+        {3, 4, "bad bits per pixel, should be 8"},
+        {65, 3, "bad color planes, should be 1"},
         {-769, 0, "unknown palette format, should be 12"},
         {66, 1, "'bad.pcx' has a bad window: 7 x 5 with 1 bytes per line"},
     };
@@ -293,16 +304,28 @@ TEST_F(image_test, pcx_palette_and_fallback) {
         FILE* f = fopen("bad.pcx", "wb");
         fwrite(b.data(), 1, b.size(), f);
         fclose(f);
-        EXPECT_EQ(expect_fatal([] { uint8_t pl[768]; int w, h; pcx_read("bad.pcx", pl, &w, &h); }).text,
+        EXPECT_EQ(expect_fatal([] {
+                      uint8_t pl[768];
+                      int w, h;
+                      pcx_read("bad.pcx", pl, &w, &h);
+                  }).text,
                   r.text);
     }
     std::vector<uint8_t> cut(good.begin(), good.begin() + 140);
     FILE* f = fopen("cut.pcx", "wb");
     fwrite(cut.data(), 1, cut.size(), f);
     fclose(f);
-    fatal_error e = expect_fatal([] { uint8_t pl[768]; int w, h; pcx_read("cut.pcx", pl, &w, &h); });
+    fatal_error e = expect_fatal([] {
+        uint8_t pl[768];
+        int w, h;
+        pcx_read("cut.pcx", pl, &w, &h);
+    });
     EXPECT_NE(e.text.find("cut.pcx"), std::string::npos) << e.text;
-    EXPECT_EQ(expect_fatal([] { uint8_t pl[768]; int w, h; pcx_read("no.pcx", pl, &w, &h); }).text,
+    EXPECT_EQ(expect_fatal([] {
+                  uint8_t pl[768];
+                  int w, h;
+                  pcx_read("no.pcx", pl, &w, &h);
+              }).text,
               "can't open pcx file 'no.pcx'");
 }
 
@@ -314,9 +337,9 @@ TEST_F(image_test, path_helpers) {
         const char* ext;
     };
     const row rows[] = {
-        {"a.b.tga", "a.b.tga", "a.b", ".tga"},   {"dir\\x.tga", "x.tga", "x", ".tga"},
-        {"d/e.f/name", "name", "name", ""},      {"ends.", "ends.", "ends", ""},
-        {"plain", "plain", "plain", ""},         {"images/skin.TGA", "skin.TGA", "skin", ".TGA"},
+        {"a.b.tga", "a.b.tga", "a.b", ".tga"}, {"dir\\x.tga", "x.tga", "x", ".tga"},
+        {"d/e.f/name", "name", "name", ""},    {"ends.", "ends.", "ends", ""},
+        {"plain", "plain", "plain", ""},       {"images/skin.TGA", "skin.TGA", "skin", ".TGA"},
     };
     for (const row& r : rows) {
         char b[path_max], s[path_max], e[path_max];

@@ -15,6 +15,7 @@ namespace {
 
 struct lwo_test : ::testing::Test {
     model_dir dir;
+    void SetUp() override { model_reset(); }
     void TearDown() override { model_reset(); }
     const body& load(const lwo_desc& d, const char* name = "obj.lwo") {
         EXPECT_TRUE(lwo_write_file(name, d));
@@ -143,9 +144,8 @@ TEST_F(lwo_test, cylindrical_map_is_corrected_across_the_seam) {
 
     // The same through a load: a cylinder around z whose points sit at those angles.
     lwo_desc d = one_surface();
-    d.surfs[0].subs = {lwo_sub_string("CTEX", "Cylindrical Image Map"),
-                       lwo_sub_u16("TFLG", 4), lwo_sub_float3("TSIZ", 1, 1, 1),
-                       lwo_sub_string("TIMG", "images\\wrap.tga")};
+    d.surfs[0].subs = {lwo_sub_string("CTEX", "Cylindrical Image Map"), lwo_sub_u16("TFLG", 4),
+                       lwo_sub_float3("TSIZ", 1, 1, 1), lwo_sub_string("TIMG", "images\\wrap.tga")};
     const double two_pi = 6.283185307179586;
     for (float t : {0.95f, 0.05f, 0.1f}) {
         double th = t * two_pi; // u = atan2(-dx, -dy) / 2pi
@@ -199,10 +199,12 @@ TEST_F(lwo_test, surface_settings_become_mat_flags) {
     d.surfaces = {"env", "glass", "hud", "plain"};
     auto img = [](const char* name) { return lwo_sub_string("TIMG", name); };
     auto planar = lwo_sub_string("CTEX", "Planar Image Map");
-    d.surfs = {{"env", {lwo_sub_u16("LUMI", 0), planar, img("@env.tga")}},
-               {"glass", {lwo_sub_u16("LUMI", 40), lwo_sub_u16("TRAN", 10), planar, img("!glass.tga")}},
-               {"hud", {lwo_sub_u16("LUMI", 999), lwo_sub_u16("TRAN", 300), planar, img("$hud.tga")}},
-               {"plain", {lwo_sub_u16("TRAN", 55), planar, img("plain.tga"), lwo_sub_u16x2("TWRP", 1, 2)}}};
+    d.surfs = {
+        {"env", {lwo_sub_u16("LUMI", 0), planar, img("@env.tga")}},
+        {"glass", {lwo_sub_u16("LUMI", 40), lwo_sub_u16("TRAN", 10), planar, img("!glass.tga")}},
+        {"hud", {lwo_sub_u16("LUMI", 999), lwo_sub_u16("TRAN", 300), planar, img("$hud.tga")}},
+        {"plain",
+         {lwo_sub_u16("TRAN", 55), planar, img("plain.tga"), lwo_sub_u16x2("TWRP", 1, 2)}}};
     const body& b = load(d);
     ASSERT_EQ(b.nmat, 4);
     EXPECT_EQ(b.mats[0].mhflags, USELIGHTS | HASENVMAP | HAS565);
@@ -230,11 +232,15 @@ TEST_F(lwo_test, planar_object_still_shares_vertices) {
 TEST_F(lwo_test, timg_keeps_only_the_file_name) {
     lwo_desc d = one_surface("a");
     d.surfaces = {"a", "b", "c"};
-    d.surfs = {{"a", {lwo_sub_string("CTEX", "Planar Image Map"), lwo_sub_string("TIMG", "images/skin.tga")}},
-               {"b", {lwo_sub_string("TTEX", "Planar Image Map"), lwo_sub_string("TIMG", "c:\\art\\mask.tga"),
-                      lwo_sub_u16x2("TWRP", 2, 2)}},
-               {"c", {lwo_sub_string("CTEX", "Spherical Image Map"), lwo_sub_string("TIMG", "(none)"),
-                      lwo_sub_u16x2("TWRP", 2, 1), lwo_sub_u16("FLAG", 0x80)}}};
+    d.surfs = {
+        {"a",
+         {lwo_sub_string("CTEX", "Planar Image Map"), lwo_sub_string("TIMG", "images/skin.tga")}},
+        {"b",
+         {lwo_sub_string("TTEX", "Planar Image Map"), lwo_sub_string("TIMG", "c:\\art\\mask.tga"),
+          lwo_sub_u16x2("TWRP", 2, 2)}},
+        {"c",
+         {lwo_sub_string("CTEX", "Spherical Image Map"), lwo_sub_string("TIMG", "(none)"),
+          lwo_sub_u16x2("TWRP", 2, 1), lwo_sub_u16("FLAG", 0x80)}}};
     lwo_write_file("t.lwo", d);
     lwo_object obj;
     ASSERT_EQ(lwo_read("t.lwo", &obj), 1);
@@ -327,7 +333,8 @@ TEST_F(lwo_test, damaged_files_end_with_a_message) {
         });
         EXPECT_EQ(e.text, r.text);
     }
-    EXPECT_EQ(expect_fatal([] { lwo_load("nope.lwo"); }).text, "Couldn't read 'lwo' file 'nope.lwo'");
+    EXPECT_EQ(expect_fatal([] { lwo_load("nope.lwo"); }).text,
+              "Couldn't read 'lwo' file 'nope.lwo'");
 }
 
 TEST_F(lwo_test, real_lightwave_files_are_refused_or_loaded_without_crashing) {

@@ -25,6 +25,7 @@ namespace {
 
 struct texbuild_test : ::testing::Test {
     model_dir dir;
+    void SetUp() override { model_reset(); }
     void TearDown() override { model_reset(); }
 };
 
@@ -57,9 +58,10 @@ void write_sequence_object() {
     }
     lwo_desc d;
     d.surfaces = {"glam"};
-    d.surfs = {{"glam",
-                {lwo_sub_string("CTEX", "Planar Image Map"),
-                 lwo_sub_string("TIMG", "glam0001.tga (sequence)"), lwo_sub_float3("TSIZ", 1, 1, 1)}}};
+    d.surfs = {
+        {"glam",
+         {lwo_sub_string("CTEX", "Planar Image Map"),
+          lwo_sub_string("TIMG", "glam0001.tga (sequence)"), lwo_sub_float3("TSIZ", 1, 1, 1)}}};
     d.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     d.polys = {{{0, 1, 2}, 1}};
     ASSERT_TRUE(lwo_write_file("glamseq.lwo", d));

@@ -9,6 +9,7 @@
 namespace {
 
 struct texture_test : ::testing::Test {
+    void SetUp() override { model_reset(); }
     void TearDown() override { model_reset(); }
 };
 

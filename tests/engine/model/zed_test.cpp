@@ -29,7 +29,8 @@ std::vector<uint8_t> compress_reference(const std::vector<uint8_t>& in) {
 
 std::vector<uint8_t> decompress(const std::vector<uint8_t>& block) {
     int raw = -1;
-    uint8_t* p = zed_decompress(block.data(), static_cast<int>(block.size()), nullptr, 0, &raw, "t");
+    uint8_t* p =
+        zed_decompress(block.data(), static_cast<int>(block.size()), nullptr, 0, &raw, "t");
     std::vector<uint8_t> out(p, p + raw);
     mem_free(p);
     return out;
@@ -88,8 +89,8 @@ TEST(zed, run_of_200_prefers_the_oldest_candidate) {
 }
 
 TEST(zed, inputs_shorter_than_three_bytes_are_literals) {
-    for (std::vector<uint8_t> in : {std::vector<uint8_t>{}, std::vector<uint8_t>{7},
-                                    std::vector<uint8_t>{7, 7}}) {
+    for (std::vector<uint8_t> in :
+         {std::vector<uint8_t>{}, std::vector<uint8_t>{7}, std::vector<uint8_t>{7, 7}}) {
         std::vector<uint8_t> b = compress(in);
         EXPECT_EQ(le32(b, 12), in.size());
         if (!in.empty()) {
@@ -127,8 +128,9 @@ TEST(zed, decompress_into_a_destination_checks_its_room) {
     zed_decompress(b.data(), static_cast<int>(b.size()), dst.data(), 100, &raw, "t");
     EXPECT_EQ(raw, 100);
     EXPECT_EQ(dst, in);
-    fatal_error e = expect_fatal(
-        [&] { zed_decompress(b.data(), static_cast<int>(b.size()), dst.data(), 99, &raw, "x.565"); });
+    fatal_error e = expect_fatal([&] {
+        zed_decompress(b.data(), static_cast<int>(b.size()), dst.data(), 99, &raw, "x.565");
+    });
     EXPECT_NE(e.text.find("x.565"), std::string::npos) << e.text;
 }
 
@@ -152,8 +154,8 @@ TEST(zed, damaged_blocks_end_with_a_message) {
         d.apply(b);
         fatal_error e = expect_fatal([&] {
             int raw;
-            uint8_t* p = zed_decompress(b.data(), static_cast<int>(b.size()), nullptr, 0, &raw,
-                                        "bad.zed");
+            uint8_t* p =
+                zed_decompress(b.data(), static_cast<int>(b.size()), nullptr, 0, &raw, "bad.zed");
             mem_free(p);
         });
         EXPECT_NE(e.text.find("bad.zed"), std::string::npos) << d.what << ": " << e.text;
@@ -177,9 +179,15 @@ TEST(zed, zed_images_load_and_check_their_size) {
     FILE* f = fopen("wrong.zed", "wb");
     fwrite(wrong.data(), 1, wrong.size(), f);
     fclose(f);
-    EXPECT_EQ(expect_fatal([] { int a, b; zed_image_load("wrong.zed", &a, &b); }).text,
+    EXPECT_EQ(expect_fatal([] {
+                  int a, b;
+                  zed_image_load("wrong.zed", &a, &b);
+              }).text,
               "hey what's goin on here!, 'wrong.zed'");
-    EXPECT_EQ(expect_fatal([] { int a, b; zed_image_load("missing.zed", &a, &b); }).text,
+    EXPECT_EQ(expect_fatal([] {
+                  int a, b;
+                  zed_image_load("missing.zed", &a, &b);
+              }).text,
               "Error opening script file 'missing.zed'");
 }
 

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "raster_fixture.h"
+
 namespace {
 
 // A 3D device that keeps what it is asked to draw.
@@ -250,6 +252,26 @@ TEST_F(Pipeline, ScreenClipKeepsThePartInsideTheBounds) {
         umax = std::max(umax, t[poly[i]].u);
     }
     EXPECT_NEAR(umax, 60.0f / 160.0f, 1e-5f);
+}
+
+TEST_F(Pipeline, TwoPlaneClipFillsExactlyTheVisiblePart) {
+    // A triangle over the screen's lower right corner: what is left is the rectangle from
+    // the centre to the corner, 160 x 100 pixels, drawn as a fan.
+    raster_fixture f(W, H);
+    const int m = f.material(3, 0, 0, [](int, int) { return std::uint16_t{0x1234}; });
+    vec* p = f.verts();
+    f.vert(0, 0, 0, 0.5f);
+    f.vert(1, 300, 0, 0.5f);
+    f.vert(2, 0, 300, 0.5f);
+    int poly[2 * clip_nodes];
+    const int n = clip_screen({0, 1, 2, 0}, out_right | out_bottom, p, f.texels(), poly);
+    ASSERT_EQ(n, 4);
+    f.begin();
+    raster_material(m);
+    for (int k = 1; k + 1 < n; ++k) raster_triangle(poly[0], poly[k], poly[k + 1]);
+    EXPECT_EQ(f.count_not(0), 160 * 100);
+    EXPECT_EQ(f.at(W - 1, H - 1), 0x1234);
+    EXPECT_EQ(f.at(W / 2 - 1, H / 2), 0);
 }
 
 TEST_F(Pipeline, SoftwarePassesAndPartlyVisibleBodies) {

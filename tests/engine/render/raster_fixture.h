@@ -4,6 +4,8 @@
 #include "engine/model/body.h"
 #include "engine/render/raster.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
