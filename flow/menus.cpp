@@ -15,6 +15,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/pipeline.h"
 #include "engine/render/texture/texture.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
 #include "flow/button_hooks.h"
@@ -51,13 +52,13 @@ void free_backdrop() {
 
 void draw_menu() {
     if (menu.backdrop) overlay_add(0, 0, menu.backdrop, menu.backdropw, menu.backdroph, 0);
-    display_beginframe();
-    scene_draw();
+    screen_draw();
 }
 
 void menu_update() {
+    camera_update();
     screen_tick();
-    tree_transform_pass();
+    screen_scene_update();
     if (!moviestarted) {
         if (!seq_playing(screen.scene) && screen.scenephase == 1) {
             moviestarted = 1;

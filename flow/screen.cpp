@@ -241,8 +241,16 @@ void screen_release() {
     movie_clear();
 }
 
-void screen_update_and_draw() {
+void screen_scene_update() {
+    if (!scene_root) return;
+    tree_sweep(scene_root);
+    camera_aim();
     tree_transform_pass();
+    lights_prepare();
+    lights_colour_vertices();
+}
+
+void screen_draw() {
     display_beginframe();
     scene_draw();
 }

@@ -56,8 +56,11 @@ void screen_bind_buttons();
 void screen_release();
 // Drops the object rows the hover walk added to the debug overlay.
 void screen_drop_debug_rows();
-// The scene's update walk and its drawing, as every scene screen's update ends.
-void screen_update_and_draw();
+// The scene update after the screen tick: sweep, camera aiming, the transform walk with the
+// camera matrices, the light walk and vertex lighting.
+void screen_scene_update();
+// Begins the frame (backdrop or background colour) and draws the scene.
+void screen_draw();
 
 // The button of a node (row index) or -1.
 int button_of(const tree* node);

@@ -110,8 +110,9 @@ struct ScreenTest : testing::Test {
     // One frame of the screen, as the main loop runs it, with ms of time passing.
     void frame(int ms = 33) {
         headless_clock_set(headless_clock_now() + static_cast<std::uint64_t>(ms) * 1000);
+        camera_update();
         screen_tick();
-        tree_transform_pass();
+        screen_scene_update();
         // The hit test reads the modelview matrices that the draw pass leaves behind.
         project(scene_root);
         keychange[input_mouse0] = keychange[input_mouse0 + 1] = 0;

@@ -67,7 +67,13 @@ void write_slab(const std::string& path, const std::string& image, const std::st
     rim.size[1] = h;
     rim.lumi = 255;
     int rs = m.surface(rim);
-    m.box(-w / 2, -h / 2, 0, w / 2, h / 2, slab_depth, fs, rs);
+    // The face is a quad whose corners are cut round by the colour key; the slab behind
+    // it is inset so that its sides never show past those corners.
+    int a = m.point(-w / 2, h / 2, 0), b = m.point(w / 2, h / 2, 0), c = m.point(w / 2, -h / 2, 0),
+        d = m.point(-w / 2, -h / 2, 0);
+    m.quad(a, b, c, d, fs);
+    float in = h * 0.12f;
+    m.box(-w / 2 + in, -h / 2 + in, 0.05f, w / 2 - in, h / 2 - in, slab_depth, rs, rs);
     m.write(path);
 }
 
