@@ -43,7 +43,12 @@ void data_root_init(const char* startdir) {
 }
 
 void data_root_set(const char* dir) {
+    // The root must not depend on the current directory, which the stack moves around.
     std::string r = dir ? dir : "";
+    if (!r.empty() && r[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) r = std::string(cwd) + "/" + r;
+    }
     if (r.empty() || (r.back() != '/' && r.back() != '\\')) r += '/';
     std::strncpy(root, r.c_str(), dataroot_max);
     root[dataroot_max] = '\0';

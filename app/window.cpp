@@ -9,6 +9,9 @@ int cursor_counter = 0;
 }
 
 bool window_create(int width, int height, bool fullscreen) {
+    // Until the first mouse message the windowed mouse rests in the middle.
+    mainwindow.mouse_x = width / 2;
+    mainwindow.mouse_y = height / 2;
     if (!plat().video) return false;
     return plat().video->create_window(width, height, fullscreen, windowname);
 }

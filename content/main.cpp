@@ -62,8 +62,9 @@ int run_inspect(int argc, char** argv) {
     }
     std::string dir = path.parent_path().string();
     if (!opt.data_dir.empty()) {
-        data_root_set(fs::absolute(opt.data_dir, ec).string().c_str());
-        if (fs::exists(fs::path(opt.data_dir) / "config" / "lwo_overrides.txt", ec)) {
+        fs::path root = fs::absolute(opt.data_dir, ec);
+        data_root_set(root.string().c_str());
+        if (fs::exists(root / "config" / "lwo_overrides.txt", ec)) {
             dir_set("config");
             override_load();
             dir_set("");

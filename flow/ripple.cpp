@@ -1,6 +1,5 @@
 #include "flow/ripple.h"
 
-#include "app/files.h"
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/tree.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -131,7 +131,6 @@ bool one_frame(const run_options& opt) {
                            "restart the game in order to continue playing.");
     }
     if (dosound) sfx_update();
-    if (domusic) midi_update();
     input_poll();
     globalkey = input_next_key();
     input_mouse_position(&globalmx, &globalmy);

@@ -2,6 +2,7 @@
 // read through the engine's own loaders so the output shows what the game would get.
 #include "app/memory.h"
 #include "app/messages.h"
+#include "app/paths.h"
 #include "content/tools/registry.h"
 #include "engine/model/body.h"
 #include "engine/model/image.h"
@@ -14,7 +15,11 @@
 namespace {
 
 int inspect_lwo(const char* file, const inspect_options& opt) {
+    // An object listed in the data root's lwo_overrides.txt comes from its override
+    // folder, images included, as it would in a scene.
+    override_push(file);
     int id = body_load(file);
+    override_pop();
     const body& b = bodies[id];
     std::printf("nvert %d\nnface %d\nngroup %d\nnmat %d\n", b.nvert, b.nface, b.ngroup, b.nmat);
     for (int i = 0; i < b.nmat; ++i) {

@@ -223,7 +223,8 @@ float remap_linear(float a, float b, float c, float d, float e) {
 }
 
 int rand_int(int n) {
-    return ((std::rand() & 0x7fff) * n) >> 15;
+    // In 64 bits: a large n would overflow the product.
+    return static_cast<int>((static_cast<long long>(std::rand() & 0x7fff) * n) >> 15);
 }
 float rand_unit() {
     return (std::rand() & 0x7fff) * 0.000030517578125f;

@@ -141,7 +141,8 @@ void torso(builder& b, const shape& sh) {
     static constexpr level levels[] = {
         {21.9f, 2.6f, 1.8f, 2.0f, 0}, {23.2f, 3.6f, 2.2f, 2.5f, 0}, {25.2f, 3.5f, 2.1f, 2.4f, 0},
         {27.6f, 2.75f, 1.85f, 1.9f, 1}, {30.2f, 3.0f, 2.0f, 1.95f, 1}, {32.6f, 3.4f, 2.6f, 2.1f, 2},
-        {34.4f, 3.6f, 2.5f, 2.1f, 2}, {36.2f, 3.9f, 1.9f, 1.9f, 2}, {37.2f, 2.6f, 1.5f, 1.5f, 2},
+        {34.4f, 3.7f, 2.5f, 2.1f, 2}, {35.9f, 4.3f, 1.9f, 1.9f, 2}, {36.8f, 3.5f, 1.6f, 1.6f, 2},
+        {37.4f, 1.7f, 1.25f, 1.25f, 2},
     };
     std::vector<ring> rings;
     for (const level& l : levels) {
@@ -188,7 +189,7 @@ void head(builder& b, const shape& sh) {
         }
     // The bun at the back of the head, and its tie.
     std::vector<ring> bun;
-    v3 bc = {0, 43.6f * 1.0f, c.z + rz * 1.05f};
+    v3 bc = {0, c.y + ry * 0.62f, c.z + rz * 0.78f};
     for (int i = 0; i <= 4; ++i) {
         float t = -1 + 2.0f * i / 4;
         float r = 1.3f * std::sqrt(std::max(0.05f, 1 - t * t));
@@ -247,9 +248,9 @@ void build_body(builder& b, const shape& sh) {
         v3 sh0 = bp(base, false), el = bp(base, true), wr = bp(base + 1, true),
            hd = bp(base + 2, true);
         float a = sh.arms;
-        limb(b, {sh0 + v3{side == 0 ? -0.6f : 0.6f, 0.3f, 0}, sh0, lerp(sh0, el, 0.5f), el,
+        limb(b, {sh0 + v3{side == 0 ? -0.5f : 0.5f, 0.15f, 0}, sh0, lerp(sh0, el, 0.5f), el,
                  lerp(el, wr, 0.4f), wr},
-             {0.8f * a, 1.05f * a, 0.9f * a, 0.75f * a, 0.72f * a, 0.55f * a}, s, 10);
+             {0.75f * a, 0.95f * a, 0.88f * a, 0.75f * a, 0.72f * a, 0.55f * a}, s, 10);
         // The hand: a flattened tube, palm towards the body.
         std::vector<ring> hand = {
             {wr, 0.5f, 0.3f, 0.3f}, {lerp(wr, hd, 0.5f), 0.62f, 0.28f, 0.28f}, {hd, 0.35f, 0.2f, 0.2f}};

@@ -99,20 +99,20 @@ wave click(int i) {
     return w;
 }
 
-wave confirm(int i) {
-    wave w = snd::tone(660, 660, 0.09, 0.003, 0.05, 3);
-    snd::mix(w, snd::tone(990, 990, 0.14, 0.003, 0.07, 3), snd::samples(0.07));
-    snd::mix(w, click(i), 0, 0.5f);
-    snd::normalize(w, 0.6f);
+// Two quick notes over a click: rising for a confirmation, falling for a way back.
+wave chime(int i, double first_hz, double second_hz, float click_gain, float peak) {
+    wave w = snd::tone(first_hz, first_hz, 0.09, 0.003, 0.045, 3);
+    snd::mix(w, snd::tone(second_hz, second_hz, 0.14, 0.003, 0.07, 3), snd::samples(0.07));
+    snd::mix(w, click(i), 0, click_gain);
+    snd::normalize(w, peak);
     return w;
 }
 
+wave confirm(int i) {
+    return chime(i, 660, 990, 0.5f, 0.6f);
+}
 wave back(int i) {
-    wave w = snd::tone(880, 880, 0.08, 0.003, 0.04, 3);
-    snd::mix(w, snd::tone(587, 587, 0.14, 0.003, 0.07, 3), snd::samples(0.07));
-    snd::mix(w, click(i), 0, 0.4f);
-    snd::normalize(w, 0.55f);
-    return w;
+    return chime(i, 880, 587, 0.4f, 0.55f);
 }
 
 wave page_turn(int i) {

@@ -26,7 +26,7 @@ protected:
     render_options opts = renderopts;
 
     void SetUp() override {
-        plat().gl3d = gl3d_create(true);
+        plat().gl3d = gl3d_create(gl_headless());
         usegdi = 0;
         xres = W;
         yres = H;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,13 @@ struct raster_fixture {
         return n;
     }
 };
+
+// The OpenGL tests make their context through SDL's offscreen driver, or on the display
+// when RENDER_GL_DISPLAY=1 (under Xvfb, say).
+inline bool gl_headless() {
+    const char* d = std::getenv("RENDER_GL_DISPLAY");
+    return !(d && d[0] == '1');
+}
 
 // Compares a 16-bit frame with a reference PNG in the reference folder. With
 // RENDER_WRITE_REF=1 in the environment the reference is (re)written instead.

@@ -154,7 +154,7 @@ TEST_F(Ripple, OpenGlFrameAgreesWithTheSoftwareFrame) {
     const auto sw = run(3);
     display_close();
     display_free_work();
-    plat().gl3d = gl3d_create(true);
+    plat().gl3d = gl3d_create(gl_headless());
     selected = 1;
     if (!open(1)) GTEST_SKIP() << "no OpenGL context can be made here";
     ASSERT_TRUE(display_3d_ready());
@@ -175,7 +175,7 @@ TEST_F(Ripple, OpenGlFrameAgreesWithTheSoftwareFrame) {
 }
 
 TEST_F(Ripple, OpenGlFrameIsLit) {
-    plat().gl3d = gl3d_create(true);
+    plat().gl3d = gl3d_create(gl_headless());
     selected = 1;
     if (!open(1)) GTEST_SKIP() << "no OpenGL context can be made here";
     uselighting = 0;

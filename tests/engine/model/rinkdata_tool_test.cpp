@@ -1,0 +1,105 @@
+// The rinkdata inspect readers and the zed verbs, run as the outside checks run them.
+#include "app/memory.h"
+#include "content/writers/image_writers.h"
+#include "content/writers/lwo_writer.h"
+#include "content/writers/zed_writer.h"
+#include "engine/model/zed.h"
+#include "tests/engine/model/model_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct rinkdata_tool : ::testing::Test {
+    model_dir dir;
+    std::string exe;
+    void SetUp() override {
+        const char* bin = std::getenv("RINK_BINARY_DIR");
+        exe = std::string(bin ? bin : "") + "/content/rinkdata";
+        if (!bin || !std::filesystem::exists(exe)) GTEST_SKIP() << "rinkdata is not built";
+    }
+    // stdout of the command, and its exit code.
+    std::string run(const std::string& args, int* code) {
+        std::string cmd = exe + " " + args + " 2>" + dir.path("stderr.txt");
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        int st = pclose(p);
+        *code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return out;
+    }
+    std::string err() {
+        std::ifstream f(dir.path("stderr.txt"));
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+};
+
+TEST_F(rinkdata_tool, inspect_prints_objects_pictures_and_movies) {
+    std::vector<uint8_t> pic(4 * 2 * 3);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = uint8_t(10 + i);
+    ASSERT_TRUE(tga_write_file(dir.path("p.tga"), pic.data(), 4, 2));
+    ASSERT_TRUE(zed_image_write_file(dir.path("q.zed"), pic.data(), 4, 2));
+    lwo_desc d;
+    d.surfaces = {"skin"};
+    d.surfs = {{"skin",
+                {lwo_sub_u16("LUMI", 0), lwo_sub_string("CTEX", "Planar Image Map"),
+                 lwo_sub_string("TIMG", "x\\p.tga"), lwo_sub_float3("TSIZ", 2, 2, 2)}}};
+    d.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    d.polys = {{{0, 1, 2}, 1}};
+    ASSERT_TRUE(lwo_write_file(dir.path("tri.lwo"), d));
+    std::vector<std::vector<uint16_t>> frames(3, std::vector<uint16_t>(16, 5));
+    ASSERT_TRUE(movie_write_file(dir.path("m.1ba"), 0x200, 4, 4, frames));
+
+    int code = -1;
+    std::string out = run("inspect " + dir.path("tri.lwo") + " --verbose", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "nvert 3\nnface 1\nngroup 1\nnmat 1\n"
+                   "mat 0 skin mhflags 0x2 mtrans 255 mlogw 2 mlogh 1 nseq 1\n"
+                   "vert 0 0.0000 0.0000 0.0000 0.0000 0.0000 1.0000 0.5000 0.5000\n"
+                   "vert 1 1.0000 0.0000 0.0000 0.0000 0.0000 1.0000 1.0000 0.5000\n"
+                   "vert 2 0.0000 1.0000 0.0000 0.0000 0.0000 1.0000 0.5000 0.0000\n"
+                   "face 0 0 1 2 0\n");
+    EXPECT_EQ(run("inspect " + dir.path("p.tga"), &code), "width 4\nheight 2\npixel0 10 11 12\n");
+    EXPECT_EQ(run("inspect " + dir.path("q.zed"), &code), "width 4\nheight 2\npixel0 10 11 12\n");
+    EXPECT_EQ(run("inspect " + dir.path("m.1ba"), &code),
+              "nseq 3\nmhflags 0x200\nwidth 4\nheight 4\nframe 0 32\nframe 1 32\nframe 2 32\n");
+
+    std::ofstream(dir.path("bad.lwo")) << "FORX";
+    run("inspect " + dir.path("bad.lwo"), &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err(), "err: ERROR:    'bad.lwo' is not a valid LWO file\n");
+}
+
+TEST_F(rinkdata_tool, zed_and_unzed_round_trip_with_the_engine_block) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "rink side " + std::to_string(i % 17);
+    std::ofstream(dir.path("in.txt"), std::ios::binary) << text;
+    int code = -1;
+    run("zed " + dir.path("in.txt") + " " + dir.path("in.zb"), &code);
+    EXPECT_EQ(code, 0);
+    std::ifstream zb(dir.path("in.zb"), std::ios::binary);
+    std::vector<uint8_t> block{std::istreambuf_iterator<char>(zb), {}};
+    int size = 0;
+    uint8_t* expect =
+        zed_compress(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()), &size);
+    EXPECT_EQ(block, std::vector<uint8_t>(expect, expect + size));
+    mem_free(expect);
+    run("unzed " + dir.path("in.zb") + " " + dir.path("out.txt"), &code);
+    EXPECT_EQ(code, 0);
+    std::ifstream back(dir.path("out.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), text);
+    run("unzed " + dir.path("in.txt") + " " + dir.path("x"), &code);
+    EXPECT_EQ(code, 1);
+}
+
+} // namespace
