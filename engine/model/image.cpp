@@ -105,7 +105,8 @@ uint8_t* tga_read(const char* path, int* width, int* height) {
     }
     int step = bpp / 8;
     long long need = static_cast<long long>(w) * h * step;
-    if (need > size - 18) { // a short file: no picture
+    // A short file gives no picture; so does one too large for a picture in memory.
+    if (need > size - 18 || static_cast<long long>(w) * h * 3 > 0x7fff0000LL) {
         std::fclose(f);
         return nullptr;
     }
@@ -236,7 +237,7 @@ uint8_t* pcx_read(const char* path, uint8_t* palette, int* width, int* height) {
         fatal("err", "'%s' has a bad window: %d x %d with %d bytes per line", path, w, h, bpl);
     // One byte of data expands to at most 63; more than that is a damaged header.
     long long total = static_cast<long long>(h) * bpl;
-    if (total > static_cast<long long>(data.size() - 128) * 63)
+    if (total > static_cast<long long>(data.size() - 128) * 63 || total > 0x7fff0000LL)
         fatal("err", "'%s' is truncated: %d x %d pixels in %zu bytes", path, w, h, data.size());
     std::vector<uint8_t> lines(static_cast<size_t>(total));
     size_t p = 128, end = data.size();

@@ -104,6 +104,8 @@ char rsnames[lwo_max_surfs][lwo_name_len];
 
 bool read_pnts(reader& r) {
     int n = r.left() / 12;
+    if (n > lwo_max_points)
+        lwo_fail("ERROR:    '%s' has %d points, more than %d", rs.path, n, lwo_max_points);
     mem_free(rs.obj->points);
     rs.obj->points = static_cast<vec*>(mem_alloc(n * static_cast<int>(sizeof(vec))));
     for (int i = 0; i < n; ++i) {
@@ -119,6 +121,9 @@ bool read_pnts(reader& r) {
 
 bool read_pols(reader& r) {
     int cap = r.left() / 4;
+    // Each triangle takes 8 bytes: more than the limit cannot be a real object.
+    if (r.left() / 8 > lwo_max_polys)
+        lwo_fail("ERROR:    '%s' has more than %d polygons", rs.path, lwo_max_polys);
     int(*polys)[4] = static_cast<int(*)[4]>(mem_alloc((cap > 0 ? cap : 1) * 16));
     int kept = 0, degenerate = 0, nontri = 0;
     while (r.left() > 0) {

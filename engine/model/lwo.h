@@ -8,6 +8,9 @@
 
 constexpr int lwo_name_len = 64;
 constexpr int lwo_max_surfs = 512;
+// Far beyond any object of the game; a count above these is a damaged file.
+constexpr int lwo_max_points = 1 << 22;
+constexpr int lwo_max_polys = 1 << 22;
 
 enum lwo_kind : int { lwo_planar = 0, lwo_cylindrical = 1, lwo_spherical = 2 };
 

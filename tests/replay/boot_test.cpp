@@ -95,9 +95,10 @@ TEST(Boot, MouseShotsAndTunables) {
     ASSERT_TRUE(png_read_rgb((dir + "/frame.png").c_str(), &w, &h, &rgb));
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
-    // The placeholder screen clears to the background colour 17, 17, 62.
-    EXPECT_NEAR(rgb[0], 17, 8);
-    EXPECT_NEAR(rgb[2], 62, 8);
+    // The home screen's picture, not an empty frame.
+    long lit = 0;
+    for (int i = 0; i < w * h * 3; ++i) lit += rgb[i] > 40;
+    EXPECT_GT(lit, w * h / 4);
     std::free(rgb);
 }
 

@@ -52,8 +52,9 @@ std::string read_text(const std::string& path) {
 }
 
 TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
-    std::string data = make_minimal_data("state 12\ndosound 1\n");
+    std::string data = make_minimal_data("state 12\nstate2 12\ndosound 1\n");
     std::string dir = fs::path(data).parent_path().string();
+    write_file(data + "/config/options.txt", "\n3\n1\n"); // no name yet, print format 1
     write_file(dir + "/tour.txt",
                "1 expect curstate 12\n"
                "60 shot splash.png\n"
@@ -94,6 +95,9 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
                                "--audio-out", "tour.wav"},
                               dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    // RINK_KEEP_SHOTS=DIR keeps the shots for a person to look at.
+    if (const char* keep = std::getenv("RINK_KEEP_SHOTS"))
+        fs::copy(dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     EXPECT_EQ(read_text(data + "/config/options.txt"), "ANN\n3\n0\n");
 
     for (const char* shot : {"splash.png", "home.png", "options.png", "activities.png"}) {
@@ -114,6 +118,21 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
     const auto* s = reinterpret_cast<const std::int16_t*>(bytes.data() + bytes.size() - 4 * 22050);
     for (int i = 0; i < 2 * 22050; ++i) loud += std::abs(s[i]) > 500;
     EXPECT_GT(loud, 1000) << "the farewell sound is silent";
+}
+
+TEST(MenuTour, LeavingOptionsAlwaysWritesTheFile) {
+    std::string data = make_minimal_data("state 15\nstate2 15\n");
+    std::string dir = fs::path(data).parent_path().string();
+    fs::remove(data + "/config/options.txt"); // nothing to change, nothing read
+    write_file(dir + "/leave.txt",
+               "1 expect curstate 15\n"
+               "+0 await buttonphase 1 400\n"
+               "+0 click-on butbka.lwo\n"
+               "+1 await curstate 0 300\n"
+               "+0 quit\n");
+    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "leave.txt"}, dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n0\n");
 }
 
 } // namespace

@@ -106,7 +106,7 @@ void write_cursors(const std::string& dir) {
 // ten24.tsp: 128 glyphs of one height. Glyph 0 is a block of the name field's colour (the
 // options screen clears with it), 1 the caret, 127 a space.
 void write_ten24(const std::string& dir) {
-    const glyph_style style = {"DejaVuSans-Bold.ttf", 12, 13, 10, 250, 236, 255};
+    const glyph_style style = {"DejaVuSans-Bold.ttf", 12, 13, 9, 250, 236, 255}; // letters in the top 9 rows
     std::vector<tsp_sprite> set;
     tsp_sprite block = blank(6, style.cell_height);
     for (size_t i = 0; i < block.bgr.size(); i += 3) {
