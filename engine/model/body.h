@@ -97,7 +97,11 @@ void body_mark();
 void body_unmark();
 void body_free_above_mark();
 
-// Procedural box bodies (markers of nulls, cameras and lights, and simple props).
+// Procedural box bodies (markers of nulls, cameras and lights, and simple props). The
+// mat gets the given pixels as pixels and pixelbase with mid -1: the caller registers the
+// texture (tex_create on mats[0]) so that freeing the body gives it back; a mat left at
+// mid -1 gives nothing back. body_box_begin does nothing for a name already in the table,
+// and body_box_end then returns that body's id.
 void body_box_begin(int nvert, int nface, int mlogw, int mlogh, uint16_t* pixels, const char* name,
                     int mhflags);
 void body_box_vertex(float x, float y, float z, float u, float v);

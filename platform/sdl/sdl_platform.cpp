@@ -26,9 +26,18 @@ struct sdl_video final : video_service {
 
     bool create_window(int width, int height, bool fullscreen, const char* title) override {
         Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                  height, flags);
+        int w = width, h = height;
+        if (fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            // The desktop's size from the start, also where no window manager resizes it.
+            SDL_DisplayMode mode;
+            if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+                w = mode.w;
+                h = mode.h;
+            }
+        }
+        window = SDL_CreateWindow(title, fullscreen ? 0 : SDL_WINDOWPOS_UNDEFINED,
+                                  fullscreen ? 0 : SDL_WINDOWPOS_UNDEFINED, w, h, flags);
         if (!window) {
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
             return false;

@@ -2,6 +2,7 @@
 // content/MANIFEST.md, every object and scene through the game's readers, the menu scenes
 // against the game's button table and introduction ends, the skater's rig, and a second
 // build that must come out byte for byte the same.
+#include "app/config.h"
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/tunables.h"
@@ -106,21 +107,27 @@ void clean_tables() {
     lights_release();
     body_unmark();
     body_free_above_mark();
-    tunables_reset();
     lws_lights = 1;
 }
 
 struct data_set : ::testing::Test {
     void SetUp() override {
         clean_tables();
+        tunables_reset();
         ASSERT_TRUE(fs::exists(data_dir() + "/config/setup.txt"))
             << "the build writes the data set into " << data_dir();
         data_root_set(fs::absolute(data_dir()).string().c_str());
         dir_set("config");
         override_load();
+        dir_set("");
+        // The configuration as the game reads it at start-up: a bad name or an odd token
+        // count is fatal.
+        for (const char* f : {"config.txt", "config2.txt", "config3.txt"})
+            ASSERT_EQ(fatal_text([f] { config_apply(f); }), "") << f;
     }
     void TearDown() override {
         clean_tables();
+        tunables_reset();
         dir_set("");
     }
     // A scene through the game's reader, from its own folder.
@@ -174,25 +181,34 @@ TEST_F(data_set, manifest_files_exist_and_complete_folders_hold_nothing_else) {
 TEST_F(data_set, manifest_names_are_found) {
     manifest mf = read_manifest();
     ASSERT_GT(mf.names.size(), 20u);
-    for (const manifest::name& n : mf.names) {
-        fs::path p(n.file);
+    std::map<std::string, std::vector<manifest::name>> by_file;
+    for (const manifest::name& n : mf.names) by_file[n.file].push_back(n);
+    for (const auto& [path, names] : by_file) {
+        fs::path p(path);
         std::string folder = p.parent_path().string(), file = p.filename().string();
-        SCOPED_TRACE(n.file + " " + n.kind + " " + n.value);
-        if (n.kind == "node") {
+        SCOPED_TRACE(path);
+        tree* t = nullptr;
+        int id = -1;
+        if (p.extension() == ".lws") {
             std::string err;
-            tree* t = load(folder, file, &err);
+            t = load(folder, file, &err);
             ASSERT_EQ(err, "");
-            EXPECT_NE(tree_find(t, n.value.c_str()), nullptr);
-            tree_free(t);
-        } else if (n.kind == "material") {
+        } else {
             dir_set(folder.c_str());
-            int id = -1;
             ASSERT_EQ(fatal_text([&] { id = body_load(file.c_str()); }), "");
             ASSERT_GE(id, 0);
-            EXPECT_GE(mat_index(bodies[id], n.value.c_str()), 0);
-        } else {
-            ADD_FAILURE() << "unknown kind";
         }
+        for (const manifest::name& n : names) {
+            if (n.kind == "node") {
+                EXPECT_TRUE(t && tree_find(t, n.value.c_str())) << "node " << n.value;
+            } else if (n.kind == "material") {
+                EXPECT_TRUE(id >= 0 && mat_index(bodies[id], n.value.c_str()) >= 0)
+                    << "material " << n.value;
+            } else {
+                ADD_FAILURE() << "unknown kind " << n.kind;
+            }
+        }
+        if (t) tree_free(t);
         clean_tables();
     }
 }
@@ -426,7 +442,9 @@ TEST_F(data_set, body_types_share_surfaces_and_images_and_keep_the_face_small) {
         int head = mat_index(b, "head");
         ASSERT_GE(head, 0);
         for (int g = 0; g < b.ngroup; ++g) {
-            if (b.groups[g].mat == head) EXPECT_LE(b.groups[g].nvert, 100);
+            if (b.groups[g].mat == head) {
+                EXPECT_LE(b.groups[g].nvert, 100);
+            }
         }
         // She is about 45 units tall, standing on y = 0.
         body copy = b;
