@@ -95,49 +95,10 @@ function(rink_test name)
 endfunction()
 
 # Fuzzing builds (clang): every library is instrumented for coverage and checked by
-# AddressSanitizer and UndefinedBehaviorSanitizer; rink_fuzz links the libFuzzer driver.
+# AddressSanitizer and UndefinedBehaviorSanitizer; the targets in fuzz/ link the libFuzzer
+# driver and register a ctest that runs each briefly on its seed corpus.
 if(RINK_FUZZ)
     target_compile_options(rink_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(rink_options INTERFACE -fsanitize=address,undefined)
-    add_custom_target(fuzz)
 endif()
-
-# rink_fuzz(NAME SOURCES file... DEPS lib... [SEEDER target] [SEED_DIR dir] [SECONDS n])
-# A libFuzzer target and a ctest (label "fuzz") that runs it for a few seconds on a seed
-# corpus. The corpus folder is SEED_DIR; SEEDER, when given, is a program run before the
-# fuzzer that writes the seeds into it (made by the content writers).
-function(rink_fuzz name)
-    if(NOT RINK_FUZZ)
-        return()
-    endif()
-    cmake_parse_arguments(A "" "SEEDER;SEED_DIR;SECONDS" "SOURCES;DEPS" ${ARGN})
-    if(NOT A_SECONDS)
-        set(A_SECONDS 5)
-    endif()
-    if(NOT A_SEED_DIR)
-        set(A_SEED_DIR ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-    endif()
-    add_executable(${name} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE rink_options ${A_DEPS})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    add_dependencies(fuzz ${name})
-    set(run_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_run)
-    if(A_SEEDER)
-        if(TARGET ${A_SEEDER})
-            add_dependencies(fuzz ${A_SEEDER})
-        endif()
-        add_test(NAME ${name}_seeds COMMAND ${A_SEEDER} ${A_SEED_DIR})
-        set_tests_properties(${name}_seeds PROPERTIES LABELS fuzz FIXTURES_SETUP ${name}_corpus)
-    endif()
-    # The fuzzer writes new inputs into a scratch copy so the seeds stay as written.
-    add_test(NAME ${name}
-             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-                     $<TARGET_FILE:${name}> -max_total_time=${A_SECONDS} -rss_limit_mb=2048
-                     -timeout=10 ${run_dir} ${A_SEED_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz)
-    if(A_SEEDER)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus)
-    endif()
-    file(MAKE_DIRECTORY ${run_dir} ${A_SEED_DIR})
-endfunction()

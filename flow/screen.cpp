@@ -14,6 +14,7 @@
 #include "engine/scene/hooks.h"
 #include "engine/scene/light.h"
 #include "engine/scene/lws.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
 #include "flow/frame_overlays.h"
@@ -241,14 +242,7 @@ void screen_release() {
     movie_clear();
 }
 
-void screen_scene_update() {
-    if (!scene_root) return;
-    tree_sweep(scene_root);
-    camera_aim();
-    tree_transform_pass();
-    lights_prepare();
-    lights_colour_vertices();
-}
+void screen_scene_update() { scene_prepare(); }
 
 void screen_draw() {
     display_beginframe();

@@ -16,10 +16,10 @@ struct body_fit {
 };
 constexpr body_fit body_fits[4] = {
     // scale x y z           skirt scale x y z      skirt offset x y z
-    {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0, 0, 0}},       // the star
-    {{1.03f, 1.03f, 1.03f}, {1.08f, 1.0f, 1.08f}, {0, 0, 0}},  // athletic
-    {{0.94f, 0.94f, 0.94f}, {0.96f, 1.0f, 0.96f}, {0, 0, 0}},  // petite
-    {{1.0f, 1.0f, 1.0f}, {1.14f, 1.0f, 1.14f}, {0, 0, 0}},     // curvy
+    {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0, 0, 0}},      // the star
+    {{1.03f, 1.03f, 1.03f}, {1.08f, 1.0f, 1.08f}, {0, 0, 0}}, // athletic
+    {{0.94f, 0.94f, 0.94f}, {0.96f, 1.0f, 0.96f}, {0, 0, 0}}, // petite
+    {{1.0f, 1.0f, 1.0f}, {1.14f, 1.0f, 1.14f}, {0, 0, 0}},    // curvy
 };
 
 std::string config_txt() {
@@ -40,9 +40,10 @@ std::string config_txt() {
     const char axes[3] = {'x', 'y', 'z'};
     for (int n = 0; n < 4; ++n)
         for (int a = 0; a < 3; ++a) {
-            std::snprintf(line, sizeof line, "bodyscale%d%c %g\nskirtscale%d%c %g\nskirtoffset%d%c %g\n",
-                          n, axes[a], body_fits[n].scale[a], n, axes[a],
-                          body_fits[n].skirtscale[a], n, axes[a], body_fits[n].skirtoffset[a]);
+            std::snprintf(line, sizeof line,
+                          "bodyscale%d%c %g\nskirtscale%d%c %g\nskirtoffset%d%c %g\n", n, axes[a],
+                          body_fits[n].scale[a], n, axes[a], body_fits[n].skirtscale[a], n, axes[a],
+                          body_fits[n].skirtoffset[a]);
             t += line;
         }
     t += "# The star's colours (the default look, copied at start-up).\n"
@@ -79,9 +80,10 @@ void write_config(const std::string& out) {
     write_text_file(dir + "/options.txt", "PLAYER\n3\n1\n");
     write_text_file(dir + "/config.txt", config_txt());
     // As the settings launcher writes it, with the launcher's defaults.
-    write_text_file(dir + "/config2.txt",
-                    "usegdi 0\ndomusic 1\ndosound 1\nenabledebprint 0\ndisabletrans 0\n"
-                    "usesysmembuffer 1\n1bitalpha 1\ndoshadows 1\nxres 640\nyres 480\nselected 0\n");
+    write_text_file(
+        dir + "/config2.txt",
+        "usegdi 0\ndomusic 1\ndosound 1\nenabledebprint 0\ndisabletrans 0\n"
+        "usesysmembuffer 1\n1bitalpha 1\ndoshadows 1\nxres 640\nyres 480\nselected 0\n");
     write_text_file(dir + "/config3.txt", "");
     // The skater's bodies and images live in routine/; every scene that shows her reads
     // them from there. glamseq.lwo and butnambr.lwo are never overridden.

@@ -8,3 +8,5 @@
 // Sweep, camera aiming, transform walk with the camera matrices, light walk, vertex
 // lighting and the draw walk, over scene_root.
 void scene_update();
+// The same without the draw walk, for screens that begin the frame before drawing.
+void scene_prepare();

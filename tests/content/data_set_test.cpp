@@ -41,10 +41,16 @@ std::string env_dir(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : ".";
 }
-std::string data_dir() { return env_dir("RINK_BINARY_DIR") + "/data"; }
-std::string manifest_path() { return env_dir("RINK_SOURCE_DIR") + "/content/MANIFEST.md"; }
+std::string data_dir() {
+    return env_dir("RINK_BINARY_DIR") + "/data";
+}
+std::string manifest_path() {
+    return env_dir("RINK_SOURCE_DIR") + "/content/MANIFEST.md";
+}
 
-void throw_fatal(const char* caption, const char* text) { throw fatal_error{caption, text}; }
+void throw_fatal(const char* caption, const char* text) {
+    throw fatal_error{caption, text};
+}
 
 // Runs fn with fatal messages turned into a returned text ("" when none came).
 std::string fatal_text(const std::function<void()>& fn) {
@@ -93,8 +99,10 @@ manifest read_manifest() {
     static const std::regex name_row(R"(^\| `([^`]+)` \| (\w+) \| `([^`]+)` \|$)");
     std::smatch m;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, m, heading)) mf.complete_dirs.insert(m[1]);
-        else if (std::regex_match(line, m, name_row)) mf.names.push_back({m[1], m[2], m[3]});
+        if (std::regex_search(line, m, heading))
+            mf.complete_dirs.insert(m[1]);
+        else if (std::regex_match(line, m, name_row))
+            mf.names.push_back({m[1], m[2], m[3]});
         else if (std::regex_match(line, m, file_row))
             for (const std::string& f : expand(m[1])) mf.files.push_back(f);
     }
@@ -246,8 +254,8 @@ struct menu_case {
     const char* folder;
     const char* scene;
 };
-constexpr menu_case menus[] = {{0, "home", "home.lws"}, {1, "main", "main.lws"},
-                               {15, "options", "options.lws"}};
+constexpr menu_case menus[] = {
+    {0, "home", "home.lws"}, {1, "main", "main.lws"}, {15, "options", "options.lws"}};
 
 // Buttons the screens show one at a time in one place.
 bool alternates(const std::string& a, const std::string& b) {
@@ -388,7 +396,8 @@ std::vector<bone_print> skeleton(tree* root) {
     std::vector<bone_print> out;
     walk(root, [&](tree* n) {
         if (!(n->treeflags & Bone)) return;
-        out.push_back({n->name, n->nchild,
+        out.push_back({n->name,
+                       n->nchild,
                        {n->restpos.x, n->restpos.y, n->restpos.z, n->restrot.x, n->restrot.y,
                         n->restrot.z, n->restlen}});
     });
@@ -404,8 +413,8 @@ TEST_F(data_set, the_skater_rig_is_the_same_in_every_scene_that_shows_her) {
     // loconull first, and no camera or light in a move scene.
     EXPECT_STREQ(stand->children[0]->name, "loconull");
     walk(stand, [](tree* n) { EXPECT_FALSE(n->treeflags & (Camera | Light)) << n->name; });
-    for (const char* bone : {"hips", "spine", "neck", "head", "leftarm", "righthand",
-                             "leftthigh", "rightfoot", "Left Blade", "Right Blade"})
+    for (const char* bone : {"hips", "spine", "neck", "head", "leftarm", "righthand", "leftthigh",
+                             "rightfoot", "Left Blade", "Right Blade"})
         EXPECT_NE(tree_find(stand, bone), nullptr) << bone;
     tree_free(stand);
     for (const menu_case& mc : menus) {
@@ -432,7 +441,8 @@ TEST_F(data_set, body_types_share_surfaces_and_images_and_keep_the_face_small) {
         lwo_object o{};
         ASSERT_EQ(lwo_read(file.c_str(), &o), 1);
         std::vector<std::pair<std::string, std::string>> surfs;
-        for (int i = 0; i < o.nsurfs; ++i) surfs.push_back({o.surfs[i].name, o.surfs[i].ctex.image});
+        for (int i = 0; i < o.nsurfs; ++i)
+            surfs.push_back({o.surfs[i].name, o.surfs[i].ctex.image});
         lwo_free(&o);
         if (ref.empty()) ref = surfs;
         EXPECT_EQ(surfs, ref);

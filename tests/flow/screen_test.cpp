@@ -126,6 +126,17 @@ struct ScreenTest : testing::Test {
             if (buttons & (1 << b)) keystate[input_mouse0 + b] = keychange[input_mouse0 + b] = 1;
     }
     static void release() { keystate[input_mouse0] = keystate[input_mouse0 + 1] = 0; }
+    // Skips the introduction with a click and waits until the buttons are bound, with the
+    // mouse resting on the middle button.
+    void ready() {
+        click(1);
+        frame();
+        release();
+        frame();
+        frame();
+        globalmx = 320;
+        globalmy = 240;
+    }
     tree* node(const char* body) { return tree_find_body(body); }
 };
 
@@ -153,13 +164,7 @@ TEST_F(ScreenTest, AClickSkipsTheIntroAndBindsNextFrame) {
 }
 
 TEST_F(ScreenTest, HoverLabelWindow) {
-    click(1);
-    frame();
-    release();
-    frame();
-    frame();
-    globalmx = 320;
-    globalmy = 240;
+    ready();
     struct idle_case {
         int idle;
         bool shown;
@@ -172,13 +177,7 @@ TEST_F(ScreenTest, HoverLabelWindow) {
 }
 
 TEST_F(ScreenTest, BothButtonsCountAsLeftAndTheHandlerWaitsForThePressTime) {
-    click(1);
-    frame();
-    release();
-    frame();
-    frame();
-    globalmx = 320;
-    globalmy = 240;
+    ready();
     drawcursor = 1;
     click(3);
     frame();
@@ -201,13 +200,7 @@ TEST_F(ScreenTest, BothButtonsCountAsLeftAndTheHandlerWaitsForThePressTime) {
 
 TEST_F(ScreenTest, AHoldButtonRunsEveryTickWhileHeldEvenOffTheObject) {
     buttontable[row_a].hold = 1;
-    click(1);
-    frame();
-    release();
-    frame();
-    frame();
-    globalmx = 320;
-    globalmy = 240;
+    ready();
     keystate[input_mouse0] = 1; // held, no new click needed
     frame();
     EXPECT_EQ(clicks, 1);

@@ -15,7 +15,9 @@
 
 namespace {
 
-int clamp255(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+int clamp255(float v) {
+    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+}
 
 FT_Face font_face(const char* file, int px) {
     static FT_Library lib = nullptr;
@@ -40,7 +42,9 @@ FT_Face font_face(const char* file, int px) {
 }
 
 // Coverage of a distance d from an edge (positive inside), one pixel of anti-aliasing.
-float edge(float d) { return std::clamp(d + 0.5f, 0.0f, 1.0f); }
+float edge(float d) {
+    return std::clamp(d + 0.5f, 0.0f, 1.0f);
+}
 
 } // namespace
 
@@ -79,7 +83,9 @@ void canvas::fill(colour c) {
         for (int x = 0; x < w; ++x) set(x, y, c);
 }
 
-void canvas::vgradient(colour top, colour bottom) { vgradient(0, 0, w, h, top, bottom); }
+void canvas::vgradient(colour top, colour bottom) {
+    vgradient(0, 0, w, h, top, bottom);
+}
 
 void canvas::vgradient(int x0, int y0, int x1, int y1, colour top, colour bottom) {
     for (int y = y0; y < y1; ++y) {
@@ -95,8 +101,10 @@ void canvas::round_rect(float x0, float y0, float x1, float y1, float r, colour 
             float qx = std::max({x0 + r - px, px - (x1 - r), 0.0f});
             float qy = std::max({y0 + r - py, py - (y1 - r), 0.0f});
             float inside;
-            if (qx > 0 && qy > 0) inside = r - std::sqrt(qx * qx + qy * qy);
-            else inside = std::min({px - x0, x1 - px, py - y0, y1 - py});
+            if (qx > 0 && qy > 0)
+                inside = r - std::sqrt(qx * qx + qy * qy);
+            else
+                inside = std::min({px - x0, x1 - px, py - y0, y1 - py});
             blend(x, y, c, edge(inside) * alpha);
         }
 }
@@ -132,6 +140,32 @@ void canvas::line(float x0, float y0, float x1, float y1, float width, colour c,
         }
 }
 
+void canvas::polygon(const std::vector<std::pair<float, float>>& pts, colour c, float alpha) {
+    float minx = 1e9f, miny = 1e9f, maxx = -1e9f, maxy = -1e9f;
+    for (const auto& p : pts) {
+        minx = std::min(minx, p.first), maxx = std::max(maxx, p.first);
+        miny = std::min(miny, p.second), maxy = std::max(maxy, p.second);
+    }
+    auto inside = [&](float x, float y) {
+        bool in = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            const auto &a = pts[i], &b = pts[j];
+            if ((a.second > y) != (b.second > y) &&
+                x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
+                in = !in;
+        }
+        return in;
+    };
+    for (int y = std::max(0, int(miny)); y < std::min(h, int(maxy) + 1); ++y)
+        for (int x = std::max(0, int(minx)); x < std::min(w, int(maxx) + 1); ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
+            blend(x, y, c, hits / 16.0f * alpha);
+        }
+}
+
 void canvas::sparkle(float cx, float cy, float size, colour c, float alpha) {
     for (int y = std::max(0, int(cy - size)); y < std::min(h, int(cy + size) + 2); ++y)
         for (int x = std::max(0, int(cx - size)); x < std::min(w, int(cx + size) + 2); ++x) {
@@ -149,7 +183,8 @@ void canvas::grain(int amp, unsigned seed) {
     for (size_t i = 0; i < bgr.size(); i += 3) {
         s = s * 1103515245u + 12345u;
         int n = static_cast<int>((s >> 16) % (2 * amp + 1)) - amp;
-        for (int k = 0; k < 3; ++k) bgr[i + k] = static_cast<std::uint8_t>(clamp255(bgr[i + k] + n));
+        for (int k = 0; k < 3; ++k)
+            bgr[i + k] = static_cast<std::uint8_t>(clamp255(bgr[i + k] + n));
     }
 }
 

@@ -4,6 +4,7 @@
 // picture writers take them.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct colour {
@@ -43,6 +44,8 @@ struct canvas {
     void ellipse(float cx, float cy, float rx, float ry, colour c, float alpha = 1.0f);
     void ring(float cx, float cy, float r, float width, colour c, float alpha = 1.0f);
     void line(float x0, float y0, float x1, float y1, float width, colour c, float alpha = 1.0f);
+    // A filled polygon, 4 x 4 supersampled.
+    void polygon(const std::vector<std::pair<float, float>>& pts, colour c, float alpha = 1.0f);
     // A four-pointed twinkle.
     void sparkle(float cx, float cy, float size, colour c, float alpha = 1.0f);
     // Noise of amplitude amp (deterministic, seeded) added to every channel.

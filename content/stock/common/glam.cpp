@@ -65,9 +65,20 @@ canvas glam_frame(int f) {
     for (int k = 0; k < 3; ++k) {
         float a = t * 2 * pi + k * 2 * pi / 3;
         float gl = 0.5f + 0.5f * std::sin(t * 4 * pi + k);
-        cv.sparkle(c + std::cos(a) * c * 0.93f, c + std::sin(a) * c * 0.93f, 9,
-                   {255, 240, 250}, gl);
+        cv.sparkle(c + std::cos(a) * c * 0.93f, c + std::sin(a) * c * 0.93f, 9, {255, 240, 250},
+                   gl);
     }
+    // Whatever the glints spilt past the rim would show as dark specks: outside the disc
+    // is the transparent key, inside nothing may be.
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            colour p = cv.get(x, y);
+            if (r > 0.98f)
+                cv.set(x, y, {0, 0, 0});
+            else if (!(p.r | p.g | p.b))
+                cv.set(x, y, {8, 8, 8});
+        }
     return cv;
 }
 
@@ -96,8 +107,8 @@ const glam_data& glam() {
             int tw = 0, th = 0;
             for (const canvas& cv : frames) {
                 uint16_t* px = nullptr;
-                superconvert24to16(cv.bgr.data(), cv.w, cv.h, nullptr, 0, 0,
-                                   sc_colorkey | sc_pow2, &px, &tw, &th, &layout, nullptr, 1);
+                superconvert24to16(cv.bgr.data(), cv.w, cv.h, nullptr, 0, 0, sc_colorkey | sc_pow2,
+                                   &px, &tw, &th, &layout, nullptr, 1);
                 movie.emplace_back(px, px + static_cast<size_t>(tw) * th);
                 mem_free(px);
             }

@@ -198,6 +198,12 @@ void write_flakes(const std::string& dir) {
         c.line(16, 16, 16 + 13 * std::cos(a), 16 + 13 * std::sin(a), 2.0f, palette::ice_white);
     }
     c.ellipse(16, 16, 3, 3, {255, 255, 255});
+    // Dim edge pixels would draw a dark fringe: they become the transparent key.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            colour p = c.get(x, y);
+            if (std::max({p.r, p.g, p.b}) < 110) c.set(x, y, {0, 0, 0});
+        }
     c.write_tga(dir + "/flake.tga");
     mesh_builder m;
     static constexpr float where[][3] = {{-52, 70, 210}, {60, 74, 230}, {-70, 20, 240},
@@ -206,7 +212,6 @@ void write_flakes(const std::string& dir) {
     for (const auto& p : where) {
         float s = 2.2f + (i++ % 3) * 0.8f;
         surface_spec f;
-        f.name = "flake";
         f.image = "flake.tga";
         f.lumi = 200;
         f.size[0] = f.size[1] = 2 * s;
@@ -254,15 +259,15 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     s.lastframe = m.last;
     s.ambient = true;
     s.ambcolour[0] = 225, s.ambcolour[1] = 230, s.ambcolour[2] = 255;
-    s.ambintensity = lws_plain(0.35f);
+    s.ambintensity = lws_plain(0.4f);
     int entries = 0; // ParentObject numbering: objects, nulls, cameras and lights
 
     if (m.skater) {
         lws_motion_key k = lws_key_at(0, m.skater_x, floor_y, m.skater_z, m.skater_heading);
         skater_branch(s, entries + 1, {k});
         entries += skater_branch_entries;
-        s.items.push_back(object_at("icefloor.lwo", {lws_key_at(0, m.skater_x, floor_y - 0.05f,
-                                                                m.skater_z)}));
+        s.items.push_back(
+            object_at("icefloor.lwo", {lws_key_at(0, m.skater_x, floor_y - 0.05f, m.skater_z)}));
         ++entries;
         write_floor(dir);
     }
@@ -281,8 +286,8 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
         write_slab(dir + "/title.lwo", "title.tga", "title", m.title_w, m.title_h);
         title_face(m.title).write_tga(dir + "/title.tga");
         lws_motion_key a = lws_key_at(m.first, m.title_x, m.title_y + 40, m.button_z);
-        lws_motion_key b = lws_key_at(m.first + (m.introend - m.first) / 2, m.title_x, m.title_y,
-                                      m.button_z);
+        lws_motion_key b =
+            lws_key_at(m.first + (m.introend - m.first) / 2, m.title_x, m.title_y, m.button_z);
         lws_motion_key c = lws_key_at(m.introend, m.title_x, m.title_y, m.button_z);
         lws_motion_key d = lws_key_at(m.last, m.title_x, m.title_y + 40, m.button_z);
         a.tension = b.tension = c.tension = d.tension = 1;
@@ -324,7 +329,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     lws_item key;
     key.kind = lws_kind::light;
     key.name = "key light";
-    key.keys = {lws_key_at(0, -60, 120, -80, 25, 40, 0)};
+    key.keys = {lws_key_at(0, -40, 160, -60, 20, 62, 0)};
     key.colour[0] = 255, key.colour[1] = 246, key.colour[2] = 250;
     key.intensity = lws_plain(1.0f);
     s.items.push_back(key);

@@ -27,7 +27,7 @@ struct menu_screen {
     std::vector<menu_camera_key> camera; // one key must sit exactly on introend
     float button_z;                      // depth of the button plane
     std::vector<menu_button> buttons;
-    const char* title;                   // title plate text (title.lwo), or null
+    const char* title; // title plate text (title.lwo), or null
     float title_x, title_y, title_w, title_h;
     float glam_x, glam_y, glam_z, glam_side; // the movie medallion
     bool skater;

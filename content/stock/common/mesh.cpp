@@ -8,8 +8,9 @@ int mesh_builder::surface(const surface_spec& s) {
     d.surfaces.push_back(s.name);
     lwo_surface_chunk c;
     c.name = s.name;
-    lwo_subchunk colr{"COLR", {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g),
-                               static_cast<uint8_t>(s.b), 0}};
+    lwo_subchunk colr{
+        "COLR",
+        {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), 0}};
     c.subs.push_back(colr);
     int flag = s.double_sided ? 0x100 : 0;
     c.subs.push_back(lwo_sub_u16("FLAG", flag));
@@ -34,15 +35,17 @@ int mesh_builder::point(float x, float y, float z) {
     return static_cast<int>(d.points.size()) - 1;
 }
 
-void mesh_builder::tri(int a, int b, int c, int surf) { d.polys.push_back({{a, b, c}, surf}); }
+void mesh_builder::tri(int a, int b, int c, int surf) {
+    d.polys.push_back({{a, b, c}, surf});
+}
 
 void mesh_builder::quad(int a, int b, int c, int dd, int surf) {
     tri(a, b, c, surf);
     tri(a, c, dd, surf);
 }
 
-void mesh_builder::box(float x0, float y0, float z0, float x1, float y1, float z1,
-                       int front_surf, int side_surf) {
+void mesh_builder::box(float x0, float y0, float z0, float x1, float y1, float z1, int front_surf,
+                       int side_surf) {
     int p[8];
     for (int i = 0; i < 8; ++i) p[i] = point(i & 4 ? x1 : x0, i & 2 ? y1 : y0, i & 1 ? z1 : z0);
     // Corner k: x from bit 2, y from bit 1, z from bit 0; each side wound outwards.

@@ -8,16 +8,16 @@
 
 struct surface_spec {
     std::string name;
-    std::string image;                  // TIMG; empty: no colour texture
+    std::string image;                    // TIMG; empty: no colour texture
     const char* map = "Planar Image Map"; // CTEX kind
-    int axis = 4;                       // TFLG axis bit: 1 x, 2 y, 4 z
-    float size[3] = {1, 1, 1};          // TSIZ
-    float centre[3] = {0, 0, 0};        // TCTR
-    int lumi = 0;                       // LUMI: non-zero draws at full brightness
+    int axis = 4;                         // TFLG axis bit: 1 x, 2 y, 4 z
+    float size[3] = {1, 1, 1};            // TSIZ
+    float centre[3] = {0, 0, 0};          // TCTR
+    int lumi = 0;                         // LUMI: non-zero draws at full brightness
     bool double_sided = false;
-    bool repeat = false;                // TWRP 2 2
-    float widthtiles = 1;               // TFP0 for cylindrical and spherical maps
-    int r = 200, g = 200, b = 200;      // COLR, for LightWave's own preview
+    bool repeat = false;           // TWRP 2 2
+    float widthtiles = 1;          // TFP0 for cylindrical and spherical maps
+    int r = 200, g = 200, b = 200; // COLR, for LightWave's own preview
 };
 
 struct mesh_builder {

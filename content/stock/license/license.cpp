@@ -4,6 +4,8 @@
 #include "content/tools/registry.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,17 +24,28 @@ void night_ice(canvas& c, unsigned seed) {
     }
 }
 
-// A skater's arabesque in a few strokes: the card's emblem.
+// A skater's arabesque as a silhouette: the card's emblem. Units of s pixels around
+// (cx, cy); she glides to the right on her left blade.
 void emblem(canvas& c, float cx, float cy, float s, colour ink) {
-    c.ellipse(cx, cy - 40 * s, 7 * s, 7 * s, ink);                        // head
-    c.line(cx, cy - 32 * s, cx - 4 * s, cy + 6 * s, 7 * s, ink);           // body
-    c.line(cx - 4 * s, cy + 6 * s, cx - 2 * s, cy + 46 * s, 5 * s, ink);   // standing leg
-    c.line(cx - 4 * s, cy + 6 * s, cx + 40 * s, cy - 10 * s, 5 * s, ink);  // free leg
-    c.line(cx - 1 * s, cy - 26 * s, cx - 34 * s, cy - 36 * s, 3.5f * s, ink); // arms
-    c.line(cx - 1 * s, cy - 26 * s, cx + 30 * s, cy - 44 * s, 3.5f * s, ink);
-    c.line(cx - 12 * s, cy + 48 * s, cx + 10 * s, cy + 48 * s, 2.5f * s, ink); // blade
-    // The skirt's flare.
-    c.line(cx - 14 * s, cy + 10 * s, cx + 8 * s, cy + 4 * s, 6 * s, palette::label_pink);
+    auto poly = [&](std::vector<std::pair<float, float>> pts, colour col) {
+        for (auto& p : pts) p = {cx + p.first * s, cy + p.second * s};
+        c.polygon(pts, col);
+    };
+    auto stroke = [&](float x0, float y0, float x1, float y1, float w, colour col) {
+        c.line(cx + x0 * s, cy + y0 * s, cx + x1 * s, cy + y1 * s, w * s, col);
+    };
+    poly({{-3, 8}, {3, 8}, {1.2f, 49}, {-2.4f, 49}}, ink);         // standing leg
+    poly({{-3.6f, 47}, {1.6f, 47}, {4.5f, 53}, {-4.2f, 53}}, ink); // boot
+    stroke(-9, 56.5f, 7, 56.5f, 1.3f, ink);                        // blade
+    stroke(7, 56.5f, 9, 54.5f, 1.3f, ink);
+    poly({{-2, 5}, {2, 12}, {-44, 1}, {-46, -4}}, ink);           // free leg
+    poly({{-46, -6}, {-42, -3}, {-47, 2}, {-51, -1}}, ink);       // its boot
+    poly({{-4, 10}, {5, 11}, {16, -19}, {9, -25}}, ink);          // body
+    c.ellipse(cx + 17 * s, cy - 31 * s, 5.6f * s, 6.2f * s, ink); // head
+    c.ellipse(cx + 12 * s, cy - 36 * s, 3 * s, 3 * s, ink);       // bun
+    stroke(13, -21, 44, -37, 2.6f, ink);                          // arms
+    stroke(11, -21, -22, -30, 2.6f, ink);
+    poly({{-7, 1}, {8, 4}, {15, 16}, {4, 21}, {-9, 18}, {-15, 13}}, palette::label_pink); // skirt
 }
 
 void write_license(const std::string& out) {
@@ -41,7 +54,7 @@ void write_license(const std::string& out) {
     night_ice(a, 7);
     a.ring(320, 200, 150, 3, palette::lilac, 0.6f);
     a.ring(320, 200, 140, 1.5f, palette::ice_white, 0.5f);
-    emblem(a, 320, 175, 1.6f, palette::ice_white);
+    emblem(a, 322, 172, 2.0f, palette::ice_white);
     a.text("Calyra Dovan", serif, 58, 322, 402, {10, 8, 40}, 0, 0.8f);
     a.text("Calyra Dovan", serif, 58, 320, 400, palette::ice_white, 0);
     a.text("FIGURE SKATING", bold, 28, 320, 440, palette::label_pink, 0);

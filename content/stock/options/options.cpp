@@ -12,8 +12,7 @@ void write_backdrop(const std::string& dir) {
     canvas c(640, 480);
     c.vgradient({30, 26, 96}, palette::background);
     // Soft rings of light, as if from a spotlight on the ice.
-    for (int k = 0; k < 5; ++k)
-        c.ring(470, 500, 260.0f + k * 70, 26, palette::violet, 0.10f);
+    for (int k = 0; k < 5; ++k) c.ring(470, 500, 260.0f + k * 70, 26, palette::violet, 0.10f);
     c.ellipse(150, 130, 220, 120, palette::deep_blue, 0.25f);
     for (int k = 0; k < 40; ++k) {
         float x = std::fmod(k * 157.3f, 640.0f), y = std::fmod(k * 89.7f + 31, 480.0f);

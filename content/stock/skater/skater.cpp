@@ -20,11 +20,21 @@ constexpr float pi = 3.14159265f;
 struct v3 {
     float x, y, z;
 };
-v3 operator+(v3 a, v3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-v3 operator-(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-v3 operator*(v3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-v3 cross(v3 a, v3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+v3 operator+(v3 a, v3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+v3 operator-(v3 a, v3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+v3 operator*(v3 a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+float dot(v3 a, v3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+v3 cross(v3 a, v3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 v3 norm(v3 a) {
     float l = std::sqrt(dot(a, a));
     return l > 0 ? a * (1 / l) : v3{0, 1, 0};
@@ -41,14 +51,22 @@ struct skin_surface {
     const char* image;
 };
 constexpr skin_surface costume_surfaces[] = {
-    {"torso frnt", "torsofrnt.tga"}, {"body", "body.tga"},
-    {"SKATE", "skate.tga"},          {"SKATERT", "skatert.tga"},
-    {"SKATELT", "skatelt.tga"},      {"SKATETOPRT", "skatetoprt.tga"},
-    {"SKATETOPLfT", "skatetoplft.tga"}, {"SKATETOE", "skatetoe.tga"},
-    {"SKATEBOTTOM", "skatebottom.tga"}, {"head", "head.tga"},
-    {"armrt", "armrt.tga"},          {"armlft", "armlft.tga"},
-    {"leglft", "leglft.tga"},        {"legrt", "legrt.tga"},
-    {"hairtie", "hairtie.tga"},      {"side", "side.tga"},
+    {"torso frnt", "torsofrnt.tga"},
+    {"body", "body.tga"},
+    {"SKATE", "skate.tga"},
+    {"SKATERT", "skatert.tga"},
+    {"SKATELT", "skatelt.tga"},
+    {"SKATETOPRT", "skatetoprt.tga"},
+    {"SKATETOPLfT", "skatetoplft.tga"},
+    {"SKATETOE", "skatetoe.tga"},
+    {"SKATEBOTTOM", "skatebottom.tga"},
+    {"head", "head.tga"},
+    {"armrt", "armrt.tga"},
+    {"armlft", "armlft.tga"},
+    {"leglft", "leglft.tga"},
+    {"legrt", "legrt.tga"},
+    {"hairtie", "hairtie.tga"},
+    {"side", "side.tga"},
 };
 
 struct builder {
@@ -120,17 +138,22 @@ void tube(builder& b, const std::vector<ring>& rings, int segs,
     }
 }
 
-ring round_ring(v3 c, float r) { return {c, r, r, r}; }
+ring round_ring(v3 c, float r) {
+    return {c, r, r, r};
+}
 
 // A limb along bone points with radii at each point.
 void limb(builder& b, const std::vector<v3>& pts, const std::vector<float>& radii, int s,
           int segs = 10) {
     std::vector<ring> rings;
     for (size_t i = 0; i < pts.size(); ++i) rings.push_back(round_ring(pts[i], radii[i]));
-    tube(b, rings, segs, [s](v3) { return s; }, true, true);
+    tube(
+        b, rings, segs, [s](v3) { return s; }, true, true);
 }
 
-v3 lerp(v3 a, v3 b, float t) { return a + (b - a) * t; }
+v3 lerp(v3 a, v3 b, float t) {
+    return a + (b - a) * t;
+}
 
 void torso(builder& b, const shape& sh) {
     int front = b.surf("torso frnt"), back = b.surf("body");
@@ -139,9 +162,9 @@ void torso(builder& b, const shape& sh) {
     };
     // f: which girth applies (0 hips, 1 waist, 2 chest)
     static constexpr level levels[] = {
-        {21.9f, 2.6f, 1.8f, 2.0f, 0}, {23.2f, 3.6f, 2.2f, 2.5f, 0}, {25.2f, 3.5f, 2.1f, 2.4f, 0},
+        {21.9f, 2.6f, 1.8f, 2.0f, 0},   {23.2f, 3.6f, 2.2f, 2.5f, 0},  {25.2f, 3.5f, 2.1f, 2.4f, 0},
         {27.6f, 2.75f, 1.85f, 1.9f, 1}, {30.2f, 3.0f, 2.0f, 1.95f, 1}, {32.6f, 3.4f, 2.6f, 2.1f, 2},
-        {34.4f, 3.7f, 2.5f, 2.1f, 2}, {35.9f, 4.3f, 1.9f, 1.9f, 2}, {36.8f, 3.5f, 1.6f, 1.6f, 2},
+        {34.4f, 3.7f, 2.5f, 2.1f, 2},   {35.9f, 4.3f, 1.9f, 1.9f, 2},  {36.8f, 3.5f, 1.6f, 1.6f, 2},
         {37.4f, 1.7f, 1.25f, 1.25f, 2},
     };
     std::vector<ring> rings;
@@ -149,7 +172,8 @@ void torso(builder& b, const shape& sh) {
         float g = l.f == 0 ? sh.hips : l.f == 1 ? sh.waist : sh.chest;
         rings.push_back({{0, l.y, 0.15f}, l.rx * g, l.rzf * g, l.rzb * g});
     }
-    tube(b, rings, 16, [&](v3 c) { return c.z < 0.15f ? front : back; }, true, true);
+    tube(
+        b, rings, 16, [&](v3 c) { return c.z < 0.15f ? front : back; }, true, true);
 }
 
 void head(builder& b, const shape& sh) {
@@ -195,7 +219,8 @@ void head(builder& b, const shape& sh) {
         float r = 1.3f * std::sqrt(std::max(0.05f, 1 - t * t));
         bun.push_back(round_ring(bc + v3{0, 0, 1.2f * t + 0.9f}, r));
     }
-    tube(b, bun, 10, [hair](v3) { return hair; }, true, true);
+    tube(
+        b, bun, 10, [hair](v3) { return hair; }, true, true);
     limb(b, {bc + v3{0, 0, -0.5f}, bc + v3{0, 0, 0.35f}}, {0.9f, 0.9f}, tie, 10);
 }
 
@@ -220,7 +245,8 @@ void build_body(builder& b, const shape& sh) {
             sp.map = "Cylindrical Image Map", sp.axis = 2, sp.size[1] = 8, sp.centre[1] = 3.6f;
             sp.centre[0] = n.find("LT") != std::string::npos || n.find("LfT") != std::string::npos
                                ? 2.6f
-                               : n.find("RT") != std::string::npos ? -2.6f : 0;
+                           : n.find("RT") != std::string::npos ? -2.6f
+                                                               : 0;
             if (n == "SKATE" || n == "SKATETOE" || n == "SKATEBOTTOM") {
                 sp.map = "Planar Image Map", sp.axis = 1, sp.size[0] = sp.size[1] = sp.size[2] = 6;
                 sp.centre[0] = 0, sp.centre[1] = 1.6f, sp.centre[2] = -1;
@@ -248,13 +274,16 @@ void build_body(builder& b, const shape& sh) {
         v3 sh0 = bp(base, false), el = bp(base, true), wr = bp(base + 1, true),
            hd = bp(base + 2, true);
         float a = sh.arms;
-        limb(b, {sh0 + v3{side == 0 ? -0.5f : 0.5f, 0.15f, 0}, sh0, lerp(sh0, el, 0.5f), el,
-                 lerp(el, wr, 0.4f), wr},
+        limb(b,
+             {sh0 + v3{side == 0 ? -0.5f : 0.5f, 0.15f, 0}, sh0, lerp(sh0, el, 0.5f), el,
+              lerp(el, wr, 0.4f), wr},
              {0.75f * a, 0.95f * a, 0.88f * a, 0.75f * a, 0.72f * a, 0.55f * a}, s, 10);
         // The hand: a flattened tube, palm towards the body.
-        std::vector<ring> hand = {
-            {wr, 0.5f, 0.3f, 0.3f}, {lerp(wr, hd, 0.5f), 0.62f, 0.28f, 0.28f}, {hd, 0.35f, 0.2f, 0.2f}};
-        tube(b, hand, 8, [s](v3) { return s; }, false, true);
+        std::vector<ring> hand = {{wr, 0.5f, 0.3f, 0.3f},
+                                  {lerp(wr, hd, 0.5f), 0.62f, 0.28f, 0.28f},
+                                  {hd, 0.35f, 0.2f, 0.2f}};
+        tube(
+            b, hand, 8, [s](v3) { return s; }, false, true);
     }
     int lleg = b.surf("leglft"), rleg = b.surf("legrt");
     for (int side = 0; side < 2; ++side) {
@@ -262,22 +291,25 @@ void build_body(builder& b, const shape& sh) {
         int s = side == 0 ? lleg : rleg;
         v3 hip = bp(base, false), knee = bp(base, true), ankle = bp(base + 1, true);
         float l = sh.legs;
-        limb(b, {hip + v3{0, 1.4f, 0}, hip, lerp(hip, knee, 0.45f), knee, lerp(knee, ankle, 0.3f),
-                 lerp(knee, ankle, 0.62f)},
+        limb(b,
+             {hip + v3{0, 1.4f, 0}, hip, lerp(hip, knee, 0.45f), knee, lerp(knee, ankle, 0.3f),
+              lerp(knee, ankle, 0.62f)},
              {1.5f * l, 1.85f * l, 1.55f * l, 1.1f * l, 1.2f * l, 0.82f * l}, s, 12);
         // The boot: shaft, cuff, foot, toe cap, sole and blade.
         float x = ankle.x;
         int shaft = b.surf(side == 0 ? "SKATELT" : "SKATERT");
         int top = b.surf(side == 0 ? "SKATETOPLfT" : "SKATETOPRT");
         int foot = b.surf("SKATE"), toe = b.surf("SKATETOE"), bottom = b.surf("SKATEBOTTOM");
-        limb(b, {{x, 6.9f, 0.3f}, {x, 4.4f, 0.35f}, {x, 2.2f, 0.45f}}, {1.0f, 0.92f, 1.0f}, shaft, 12);
+        limb(b, {{x, 6.9f, 0.3f}, {x, 4.4f, 0.35f}, {x, 2.2f, 0.45f}}, {1.0f, 0.92f, 1.0f}, shaft,
+             12);
         limb(b, {{x, 6.6f, 0.3f}, {x, 7.4f, 0.3f}}, {1.12f, 1.12f}, top, 12);
         std::vector<ring> f = {{{x, 2.0f, 1.15f}, 0.95f, 0.9f, 0.9f},
                                {{x, 2.0f, 0.2f}, 1.05f, 1.0f, 1.0f},
                                {{x, 1.75f, -1.2f}, 0.8f, 0.92f, 0.92f},
                                {{x, 1.55f, -2.0f}, 0.6f, 0.8f, 0.8f},
                                {{x, 1.45f, -2.7f}, 0.4f, 0.6f, 0.6f}};
-        tube(b, f, 10, [&](v3 c) { return c.z < -1.9f ? toe : foot; }, true, true);
+        tube(
+            b, f, 10, [&](v3 c) { return c.z < -1.9f ? toe : foot; }, true, true);
         // Sole plate, two stanchions and the blade, all steel.
         auto box = [&](float x0, float y0, float z0, float x1, float y1, float z1) {
             v3 ctr = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
@@ -312,9 +344,11 @@ void write_skirt(const std::string& dir) {
     std::vector<ring> rings;
     const int segs = 24;
     // Waist to mid-thigh, flaring out; the hem is scalloped by the ring's own radii below.
-    static constexpr float levels[][3] = {
-        {27.9f, 3.0f, 2.15f}, {26.4f, 3.9f, 2.9f}, {24.4f, 4.9f, 3.9f}, {22.0f, 5.9f, 4.9f},
-        {19.8f, 6.7f, 5.7f}};
+    static constexpr float levels[][3] = {{27.9f, 3.0f, 2.15f},
+                                          {26.4f, 3.9f, 2.9f},
+                                          {24.4f, 4.9f, 3.9f},
+                                          {22.0f, 5.9f, 4.9f},
+                                          {19.8f, 6.7f, 5.7f}};
     std::vector<std::vector<int>> idx;
     for (const auto& l : levels) {
         std::vector<int> row;
@@ -369,7 +403,9 @@ void write_images(const std::string& dir) {
             }
         c.line(0, 66, 128, 72, 7, palette::label_pink);
         c.line(0, 66, 128, 72, 2, {255, 190, 220});
-        for (int k = 0; k < 9; ++k) c.sparkle(64 + (k - 4) * 11.0f, 44 + std::fabs(k - 4) * -3.0f + 12, 4, palette::ice_white);
+        for (int k = 0; k < 9; ++k)
+            c.sparkle(64 + (k - 4) * 11.0f, 44 + std::fabs(k - 4) * -3.0f + 12, 4,
+                      palette::ice_white);
         rhinestones(c, 5, 22, 3);
         c.no_black();
         c.write_tga(dir + "/torsofrnt.tga");
@@ -446,22 +482,23 @@ void write_images(const std::string& dir) {
     // Her face, 64 x 64: the head texture's default and the "Restore Calyra" picture.
     canvas f(64, 64, skin);
     f.vgradient(mix(skin, {255, 230, 215}, 0.3f), mix(skin, {200, 150, 130}, 0.3f));
-    f.vgradient(0, 0, 64, 9, mix(hair, {200, 140, 90}, 0.2f), hair);   // hairline
+    f.vgradient(0, 0, 64, 9, mix(hair, {200, 140, 90}, 0.2f), hair); // hairline
     f.ellipse(9, 16, 10, 12, hair);
     f.ellipse(55, 16, 10, 12, hair);
     for (int side = -1; side <= 1; side += 2) {
         float ex = 32 + side * 11.5f;
-        f.line(ex - 5, 19.5f - 0.6f * side, ex + 5, 19.5f + 0.6f * side, 1.6f, mix(hair, {0, 0, 0}, 0.2f)); // brow
+        f.line(ex - 5, 19.5f - 0.6f * side, ex + 5, 19.5f + 0.6f * side, 1.6f,
+               mix(hair, {0, 0, 0}, 0.2f)); // brow
         f.ellipse(ex, 26, 4.6f, 2.6f, {250, 250, 255});
         f.ellipse(ex, 26, 2.3f, 2.4f, {70, 90, 150});
         f.ellipse(ex, 26, 1.0f, 1.0f, {20, 20, 30});
         f.ellipse(ex + 0.8f, 25.2f, 0.5f, 0.5f, {255, 255, 255});
         f.line(ex - 4.8f, 24.2f, ex + 4.6f, 23.6f, 1.2f, {40, 25, 30}); // lashes
-        f.ellipse(ex, 35, 4.5f, 2.5f, {240, 140, 150}, 0.35f);           // blush
+        f.ellipse(ex, 35, 4.5f, 2.5f, {240, 140, 150}, 0.35f);          // blush
     }
-    f.line(31, 28, 30, 36, 1.0f, mix(skin, {150, 90, 80}, 0.5f), 0.6f);  // nose
+    f.line(31, 28, 30, 36, 1.0f, mix(skin, {150, 90, 80}, 0.5f), 0.6f); // nose
     f.line(29.5f, 36.5f, 33, 36.8f, 1.0f, mix(skin, {150, 90, 80}, 0.5f), 0.6f);
-    f.ellipse(32, 44, 5.2f, 1.6f, {206, 70, 100});                      // lips
+    f.ellipse(32, 44, 5.2f, 1.6f, {206, 70, 100}); // lips
     f.line(27.5f, 44, 36.5f, 44, 0.8f, {150, 40, 70});
     f.no_black();
     f.write_tga(dir + "/head.tga");
@@ -479,10 +516,10 @@ void write_skater(const std::string& out) {
     const std::string dir = out + "/routine";
     static constexpr shape shapes[4] = {
         // chest waist hips  arms  legs  head
-        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},     // skater2: the star
-        {1.1f, 1.08f, 1.04f, 1.15f, 1.1f, 1.0f},  // skater3: athletic
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},      // skater2: the star
+        {1.1f, 1.08f, 1.04f, 1.15f, 1.1f, 1.0f},   // skater3: athletic
         {0.92f, 0.92f, 0.92f, 0.9f, 0.92f, 1.04f}, // skater4: petite
-        {1.12f, 1.06f, 1.18f, 1.05f, 1.1f, 1.0f}, // skater5: curvy
+        {1.12f, 1.06f, 1.18f, 1.05f, 1.1f, 1.0f},  // skater5: curvy
     };
     for (int n = 0; n < 4; ++n) {
         builder b;
