@@ -35,6 +35,13 @@ void read_line(std::FILE* f, char* dst, int limit) {
     if (n > 0) dst[n - 1] = '\0';
 }
 
+void copy_cut(char* dst, const char* src, size_t size) {
+    size_t n = std::strlen(src);
+    if (n > size - 1) n = size - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
 } // namespace
 
 void config_apply(const char* filename) {
@@ -132,8 +139,9 @@ void tunes_read() {
                 fields[2] = comma + 1;
             }
         }
-        std::snprintf(t.filename, sizeof t.filename, "%s", fields[0]);
-        std::snprintf(t.title, sizeof t.title, "%s", fields[1] ? fields[1] : "");
+        // Names and titles longer than 31 characters are cut.
+        copy_cut(t.filename, fields[0], sizeof t.filename);
+        copy_cut(t.title, fields[1] ? fields[1] : "", sizeof t.title);
         // A line without a number leaves it unset; zero is what the zeroed record holds.
         if (fields[2]) t.number = std::atoi(fields[2]);
     }

@@ -10,6 +10,7 @@
 #include "app/tunables.h"
 #include "app/window.h"
 #include "engine/model/body.h"
+#include "engine/model/texbuild.h"
 #include "engine/render/device_dialog.h"
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
@@ -273,6 +274,7 @@ int game_main(const run_options& opt) {
     dir_pop();
     if (domusic && !midi_init()) notify("Error", "Couldn't init DirectMusic");
     if (!Sound_Init()) fatal("Error", "Sound_Init() Failed");
+    movie_build_sound = sfx_play; // the cues while a texture movie file is being built
     if (dosound) {
         dir_push("");
         if (!Sound_LoadTag("sound\\sound.tag")) fatal("Error", "Sound_LoadTag Failed");

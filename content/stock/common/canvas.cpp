@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace {
@@ -188,9 +189,12 @@ void canvas::grain(int amp, unsigned seed) {
     }
 }
 
-int canvas::text_width(const std::string& s, const char* font, int px) {
-    FT_Face f = font_face(font, px);
-    long pen = 0;
+namespace {
+
+// Lays a string out glyph by glyph with kerning; calls fn(pen in 26.6 units) with each
+// glyph loaded in the face's slot. Returns the pen's end.
+long layout(FT_Face f, const std::string& s, long pen, FT_Int32 load,
+            const std::function<void(long)>& fn) {
     FT_UInt prev = 0;
     for (unsigned char ch : s) {
         FT_UInt gi = FT_Get_Char_Index(f, ch);
@@ -199,9 +203,18 @@ int canvas::text_width(const std::string& s, const char* font, int px) {
             FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
             pen += k.x;
         }
-        if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT) == 0) pen += f->glyph->advance.x;
         prev = gi;
+        if (FT_Load_Glyph(f, gi, load)) continue;
+        fn(pen);
+        pen += f->glyph->advance.x;
     }
+    return pen;
+}
+
+} // namespace
+
+int canvas::text_width(const std::string& s, const char* font, int px) {
+    long pen = layout(font_face(font, px), s, 0, FT_LOAD_DEFAULT, [](long) {});
     return static_cast<int>((pen + 32) >> 6);
 }
 
@@ -210,17 +223,7 @@ int canvas::text(const std::string& s, const char* font, int px, float x, float 
     int width = text_width(s, font, px);
     float startx = align < 0 ? x : align == 0 ? x - width / 2.0f : x - width;
     FT_Face f = font_face(font, px);
-    long pen = static_cast<long>(std::lround(startx * 64));
-    FT_UInt prev = 0;
-    for (unsigned char ch : s) {
-        FT_UInt gi = FT_Get_Char_Index(f, ch);
-        if (prev && gi && FT_HAS_KERNING(f)) {
-            FT_Vector k;
-            FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
-            pen += k.x;
-        }
-        prev = gi;
-        if (FT_Load_Glyph(f, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) continue;
+    layout(f, s, std::lround(startx * 64), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT, [&](long pen) {
         FT_GlyphSlot g = f->glyph;
         const FT_Bitmap& bm = g->bitmap;
         int ox = static_cast<int>(pen >> 6) + g->bitmap_left;
@@ -229,8 +232,7 @@ int canvas::text(const std::string& s, const char* font, int px, float x, float 
             for (unsigned col = 0; col < bm.width; ++col)
                 blend(ox + static_cast<int>(col), oy + static_cast<int>(row), c,
                       bm.buffer[row * bm.pitch + col] / 255.0f * alpha);
-        pen += g->advance.x;
-    }
+    });
     return width;
 }
 

@@ -107,32 +107,19 @@ void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_k
     auto still = [](float x, float y, float z, float h = 0, float p = 0, float b = 0) {
         return std::vector<lws_motion_key>{lws_key_at(0, x, y, z, h, p, b)};
     };
-    lws_item it;
-    it.kind = lws_kind::null;
-    it.name = "loconull";
-    it.keys = loco.empty() ? still(0, 0, 0) : loco;
-    s.items.push_back(it);
-
-    it = {};
-    it.kind = lws_kind::null;
-    it.name = "pitch null";
-    it.parent = first_index;
-    it.keys = still(0, 0, 0);
-    s.items.push_back(it);
-
-    it = {};
-    it.kind = lws_kind::null;
-    it.name = "bodheadingnull";
-    it.parent = first_index + 1;
-    it.keys = still(0, 0, 0);
-    s.items.push_back(it);
-
-    it = {};
-    it.kind = lws_kind::object;
-    it.name = "skater2.lwo";
-    it.parent = first_index + 2;
-    it.keys = still(0, 0, 0);
-    s.items.push_back(it);
+    auto entry = [&](lws_kind kind, const char* name, int parent) {
+        lws_item it;
+        it.kind = kind;
+        it.name = name;
+        it.parent = parent;
+        it.keys = still(0, 0, 0);
+        s.items.push_back(it);
+    };
+    entry(lws_kind::null, "loconull", 0);
+    if (!loco.empty()) s.items.back().keys = loco;
+    entry(lws_kind::null, "pitch null", first_index);
+    entry(lws_kind::null, "bodheadingnull", first_index + 1);
+    entry(lws_kind::object, "skater2.lwo", first_index + 2);
 
     const std::vector<rig_bone>& bones = skater_bones();
     std::vector<bone_rest> rest = rest_data();
@@ -157,10 +144,5 @@ void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_k
         s.items.push_back(b);
     }
 
-    it = {};
-    it.kind = lws_kind::object;
-    it.name = "skirt.lwo";
-    it.parent = first_index + 2;
-    it.keys = still(0, 0, 0);
-    s.items.push_back(it);
+    entry(lws_kind::object, "skirt.lwo", first_index + 2);
 }
