@@ -18,8 +18,8 @@ constexpr body_fit body_fits[4] = {
     // scale x y z           skirt scale x y z      skirt offset x y z
     {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0, 0, 0}},      // the star
     {{1.03f, 1.03f, 1.03f}, {1.08f, 1.0f, 1.08f}, {0, 0, 0}}, // athletic
-    {{0.94f, 0.94f, 0.94f}, {0.96f, 1.0f, 0.96f}, {0, 0, 0}}, // petite
-    {{1.0f, 1.0f, 1.0f}, {1.14f, 1.0f, 1.14f}, {0, 0, 0}},    // curvy
+    {{0.94f, 0.94f, 0.94f}, {0.94f, 1.0f, 0.94f}, {0, 0, 0}}, // petite
+    {{1.0f, 1.0f, 1.0f}, {1.2f, 1.0f, 1.2f}, {0, 0, 0}},      // curvy
 };
 
 std::string config_txt() {

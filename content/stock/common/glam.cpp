@@ -68,7 +68,7 @@ canvas glam_frame(int f) {
         cv.sparkle(c + std::cos(a) * c * 0.93f, c + std::sin(a) * c * 0.93f, 9, {255, 240, 250},
                    gl);
     }
-    // Whatever the glints spilt past the rim would show as dark specks: outside the disc
+    // Whatever the glints spilt past the rim would show as dark dots: outside the disc
     // is the transparent key, inside nothing may be.
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -132,7 +132,7 @@ void write_glam(const std::string& dir, float side) {
     for (int v = 0; v < 4; ++v) write_binary_file(dir + "/glam" + ext[v], d.movies[v]);
 
     mesh_builder m;
-    surface_spec s;
+    surface_desc s;
     s.name = "movie";
     s.image = "glam0001.tga (sequence)";
     s.size[0] = s.size[1] = side;

@@ -53,14 +53,14 @@ void face_text(canvas& c, const char* text, colour ink, colour shadow, float top
 void write_slab(const std::string& path, const std::string& image, const std::string& material,
                 float w, float h) {
     mesh_builder m;
-    surface_spec face;
+    surface_desc face;
     face.name = material;
     face.image = image;
     face.size[0] = w;
     face.size[1] = h;
     face.lumi = 255;
     int fs = m.surface(face);
-    surface_spec rim;
+    surface_desc rim;
     rim.name = "rim";
     rim.image = "butrim.tga";
     rim.size[0] = w;
@@ -88,7 +88,6 @@ canvas title_face(const char* text) {
     c.round_rect(2, 6, 254, 58, 18, palette::ice_white);
     c.round_rect(4, 8, 252, 56, 16, {40, 36, 110});
     c.vgradient(6, 10, 250, 30, {70, 70, 160}, {40, 36, 110});
-    c.round_rect(4, 8, 252, 56, 16, {40, 36, 110}, 0.0f);
     std::vector<std::string> lines = lines_of(text);
     int px = fit_size(lines, 30, 228);
     float y = 32 + px * 0.36f;
@@ -101,7 +100,6 @@ canvas title_face(const char* text) {
 
 canvas name_face() {
     canvas c(256, 64, palette::name_field);
-    c.ring(0, 0, 0, 0, palette::name_field, 0); // keeps the field's colour everywhere else
     for (int x = 0; x < 256; ++x) {
         c.set(x, 0, palette::label_pink);
         c.set(x, 63, palette::label_pink);
@@ -171,7 +169,7 @@ void write_floor(const std::string& dir) {
     c.write_tga(dir + "/icefloor.tga");
 
     mesh_builder m;
-    surface_spec s;
+    surface_desc s;
     s.name = "ice";
     s.image = "icefloor.tga";
     s.axis = 2; // planar on y: u from x, v from z
@@ -211,7 +209,7 @@ void write_flakes(const std::string& dir) {
     int i = 0;
     for (const auto& p : where) {
         float s = 2.2f + (i++ % 3) * 0.8f;
-        surface_spec f;
+        surface_desc f;
         f.image = "flake.tga";
         f.lumi = 200;
         f.size[0] = f.size[1] = 2 * s;
@@ -225,16 +223,7 @@ void write_flakes(const std::string& dir) {
     m.write(dir + "/flakes.lwo");
 }
 
-lws_item object_at(const char* name, std::vector<lws_motion_key> keys) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.keys = std::move(keys);
-    return it;
-}
-
-} // namespace
-
+// The face of a button, 256 x 64: a rounded frame, a glossy body, the text.
 canvas button_face(const char* text) {
     canvas c(256, 64, {0, 0, 0});
     // Frame, body, a glossy top half, then the text.
@@ -252,6 +241,16 @@ canvas button_face(const char* text) {
     return c;
 }
 
+lws_item object_at(const char* name, std::vector<lws_motion_key> keys) {
+    lws_item it;
+    it.kind = lws_kind::object;
+    it.name = name;
+    it.keys = std::move(keys);
+    return it;
+}
+
+} // namespace
+
 void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     const std::string dir = outdir + "/" + m.dir;
     lws_scene s;
@@ -264,7 +263,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
 
     if (m.skater) {
         lws_motion_key k = lws_key_at(0, m.skater_x, floor_y, m.skater_z, m.skater_heading);
-        skater_branch(s, entries + 1, {k});
+        skater_branch(s, entries + 1, {k}, skater_standing_pose());
         entries += skater_branch_entries;
         s.items.push_back(
             object_at("icefloor.lwo", {lws_key_at(0, m.skater_x, floor_y - 0.05f, m.skater_z)}));

@@ -34,12 +34,8 @@ struct menu_screen {
     float skater_x, skater_z, skater_heading; // she stands on the floor at y = 14.5
 };
 
-// Fills in the special name field of the options screen: butnambr.lwo with material
+// The options screen's name field: butnambr.lwo gets the material
 // "surf_entername" instead of a plain face.
 constexpr const char* name_field_object = "butnambr.lwo";
 
 void write_menu_screen(const std::string& outdir, const menu_screen& m);
-
-// The face picture of a button (256 x 64), exposed for the data-set check's eye.
-struct canvas;
-canvas button_face(const char* text);

@@ -2,7 +2,7 @@
 
 #include "content/writers/text_files.h"
 
-int mesh_builder::surface(const surface_spec& s) {
+int mesh_builder::surface(const surface_desc& s) {
     for (size_t i = 0; i < d.surfaces.size(); ++i)
         if (d.surfaces[i] == s.name) return static_cast<int>(i) + 1;
     d.surfaces.push_back(s.name);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct surface_spec {
+struct surface_desc {
     std::string name;
     std::string image;                    // TIMG; empty: no colour texture
     const char* map = "Planar Image Map"; // CTEX kind
@@ -23,7 +23,7 @@ struct surface_spec {
 struct mesh_builder {
     lwo_desc d;
     // Returns the surface's 1-based number; a second call with the same name returns it.
-    int surface(const surface_spec& s);
+    int surface(const surface_desc& s);
     int point(float x, float y, float z);
     void tri(int a, int b, int c, int surf);
     // a b c d clockwise seen from the front.

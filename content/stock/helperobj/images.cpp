@@ -49,7 +49,7 @@ void write_particle(const std::string& dir) {
         }
     c.write_tga(dir + "/!particle.tga");
     mesh_builder m;
-    surface_spec s;
+    surface_desc s;
     s.name = "particle";
     s.image = "!particle.tga";
     s.size[0] = s.size[1] = 3;

@@ -64,8 +64,6 @@ void write_license(const std::string& out) {
     canvas b(640, 480);
     night_ice(b, 19);
     b.round_rect(120, 150, 520, 300, 30, palette::name_field, 0.85f);
-    b.round_rect(120, 150, 520, 300, 30, palette::label_pink, 0.0f);
-    b.ring(320, 225, 0, 0, palette::background, 0);
     b.text("Get ready", serif, 60, 320, 230, palette::ice_white, 0);
     b.text("to take the ice!", bold, 30, 320, 275, palette::label_pink, 0);
     b.sparkle(150, 170, 16, {255, 255, 255});

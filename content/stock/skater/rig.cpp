@@ -1,6 +1,7 @@
 #include "content/stock/skater/rig.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -100,6 +101,18 @@ const std::vector<rig_bone>& skater_bones() {
         {"Right Blade", 18, {-2.6f, 0.0f, -0.4f}, {-2.6f, 0.0f, -3.4f}},
     };
     return bones;
+}
+
+skater_pose skater_standing_pose() {
+    const std::vector<rig_bone>& bones = skater_bones();
+    skater_pose p;
+    p.bone_turns.assign(bones.size(), {0, 0, 0});
+    for (size_t i = 0; i < bones.size(); ++i) {
+        std::string n = bones[i].name;
+        if (n == "head") p.bone_turns[i] = {0, 0, 12};
+        if (n == "leftforearm" || n == "rightforearm") p.bone_turns[i] = {0, 14, 0};
+    }
+    return p;
 }
 
 void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_key>& loco,

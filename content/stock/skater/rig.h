@@ -26,6 +26,10 @@ struct skater_pose {
     std::vector<std::array<float, 3>> bone_turns;
 };
 
+// The pose the menus and the standing move show: the rest pose with her head lifted and
+// turned a little and the elbows softened.
+skater_pose skater_standing_pose();
+
 // Appends the branch to s. first_index is the ParentObject number the loconull entry will
 // have (1 when the branch opens the file). loco are loconull's keys (travel and heading);
 // the other nodes hold the pose from frame 0.

@@ -226,7 +226,7 @@ void head(builder& b, const shape& sh) {
 
 void build_body(builder& b, const shape& sh) {
     for (const skin_surface& s : costume_surfaces) {
-        surface_spec sp;
+        surface_desc sp;
         sp.name = s.name;
         sp.image = s.image;
         sp.lumi = 0;
@@ -332,7 +332,7 @@ void build_body(builder& b, const shape& sh) {
 
 void write_skirt(const std::string& dir) {
     builder b;
-    surface_spec sp;
+    surface_desc sp;
     sp.name = "skirt";
     sp.image = "skirt.tga";
     sp.map = "Cylindrical Image Map";
@@ -505,21 +505,14 @@ void write_images(const std::string& dir) {
     f.write_tga(dir + "/dvnfce3.tga");
 }
 
-// The standing pose: arms a little forward and soft, feet together. Offsets from rest.
-skater_pose standing_pose() {
-    skater_pose p;
-    p.bone_turns.assign(skater_bones().size(), {0, 0, 0});
-    return p;
-}
-
 void write_skater(const std::string& out) {
     const std::string dir = out + "/routine";
     static constexpr shape shapes[4] = {
         // chest waist hips  arms  legs  head
-        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},      // skater2: the star
-        {1.1f, 1.08f, 1.04f, 1.15f, 1.1f, 1.0f},   // skater3: athletic
-        {0.92f, 0.92f, 0.92f, 0.9f, 0.92f, 1.04f}, // skater4: petite
-        {1.12f, 1.06f, 1.18f, 1.05f, 1.1f, 1.0f},  // skater5: curvy
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},       // skater2: the star
+        {1.15f, 1.1f, 1.06f, 1.25f, 1.18f, 1.0f},   // skater3: athletic
+        {0.88f, 0.88f, 0.88f, 0.85f, 0.88f, 1.06f}, // skater4: petite
+        {1.2f, 1.08f, 1.28f, 1.1f, 1.18f, 1.0f},    // skater5: curvy
     };
     for (int n = 0; n < 4; ++n) {
         builder b;
@@ -533,7 +526,7 @@ void write_skater(const std::string& out) {
     lws_scene s;
     s.firstframe = 0;
     s.lastframe = 29;
-    skater_branch(s, 1, {lws_key_at(0, 0, 0, 0)}, standing_pose());
+    skater_branch(s, 1, {lws_key_at(0, 0, 0, 0)}, skater_standing_pose());
     write_text_file(dir + "/stand.lws", lws_write(s));
 }
 
