@@ -102,6 +102,17 @@ TEST(Boot, MouseShotsAndTunables) {
     std::free(rgb);
 }
 
+TEST(Boot, TheDeviceDialogIsAnsweredFromTheScript) {
+    std::string data = make_minimal_data("usedialog 1\n");
+    game_run r = replay(data, "0 dialog 0 320 200\n1 expect xres 320\n1 expect yres 200\n"
+                              "1 expect selected 0\n2 quit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // Closing the dialog ends the game at the first pump, before any frame.
+    r = replay(data, "0 dialog close\n1 expect curstate 5\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("replay:"), std::string::npos) << r.err;
+}
+
 TEST(Boot, FramesLimitAndBadConfiguration) {
     std::string data = make_minimal_data();
     game_run r = run_rinkside({"--headless", "--data", data, "--frames", "5"}, ".");
