@@ -152,30 +152,32 @@ void BM_superconvert(benchmark::State& state) {
 BENCHMARK(BM_superconvert)->Arg(0)->Arg(HAS565)->Arg(HAS1BALPHA)->Arg(HAS4BALPHA);
 
 // The speed-up of the hash-chain search over the exhaustive one on the same frame, and a
-// check that both made the same bytes.
+// check that both made the same bytes. The two are timed in turns and compared by their
+// medians, so a change of clock speed or of the machine's load hits both alike.
 void report_zed_speedup() {
     for (int kind = 0; kind < 2; ++kind) {
         const std::vector<uint8_t>& f = frame(kind);
-        auto time = [&](auto fn, std::vector<uint8_t>& out) {
-            double best = 1e30;
-            for (int k = 0; k < 5; ++k) {
-                auto t0 = std::chrono::steady_clock::now();
-                int size = 0;
-                uint8_t* b = fn(f.data(), int(f.size()), &size);
-                double s =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                out.assign(b, b + size);
-                mem_free(b);
-                best = std::min(best, s);
-            }
-            return best;
+        auto once = [&](auto fn, std::vector<uint8_t>& out) {
+            auto t0 = std::chrono::steady_clock::now();
+            int size = 0;
+            uint8_t* b = fn(f.data(), int(f.size()), &size);
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            out.assign(b, b + size);
+            mem_free(b);
+            return s;
         };
         std::vector<uint8_t> fast, ref;
-        double tf = time(zed_compress, fast);
-        double tr = time(zed_compress_reference, ref);
+        std::vector<double> tf, tr;
+        for (int k = 0; k < 15; ++k) {
+            tf.push_back(once(zed_compress, fast));
+            tr.push_back(once(zed_compress_reference, ref));
+        }
+        std::sort(tf.begin(), tf.end());
+        std::sort(tr.begin(), tr.end());
+        double mf = tf[tf.size() / 2], mr = tr[tr.size() / 2];
         std::printf("zed_compress 256x256x16 %s frame: fast %.3f ms, exhaustive %.3f ms, "
-                    "speed-up %.1fx, %s\n",
-                    kind ? "photo" : "cartoon", tf * 1e3, tr * 1e3, tr / tf,
+                    "speed-up %.1fx (medians of 15 alternate runs), %s\n",
+                    kind ? "photo" : "cartoon", mf * 1e3, mr * 1e3, mr / mf,
                     fast == ref ? "identical blocks" : "BLOCKS DIFFER");
     }
 }
