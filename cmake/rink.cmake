@@ -102,3 +102,31 @@ if(RINK_FUZZ)
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(rink_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# rink_fuzz_corpus(SEEDER SOURCE file DIR dir DEPS lib...): a program that writes the seed
+# corpus of some fuzz targets with the content writers, run at build time into DIR.
+function(rink_fuzz_corpus seeder)
+    cmake_parse_arguments(A "" "SOURCE;DIR" "DEPS" ${ARGN})
+    add_executable(${seeder} ${A_SOURCE})
+    target_link_libraries(${seeder} PRIVATE ${A_DEPS})
+    add_custom_command(
+        OUTPUT ${A_DIR}/.stamp
+        COMMAND ${seeder} ${A_DIR}
+        COMMAND ${CMAKE_COMMAND} -E touch ${A_DIR}/.stamp
+        DEPENDS ${seeder}
+        COMMENT "Writing the fuzz seeds of ${seeder}")
+    add_custom_target(${seeder}_corpus ALL DEPENDS ${A_DIR}/.stamp)
+endfunction()
+
+# rink_fuzz_target(NAME SOURCE file CORPUS seeder DEPS lib... [DEFINES d...]): a libFuzzer
+# target that waits for its seeds. The ctest that runs it is the caller's, since the
+# corpora and options differ by reader.
+function(rink_fuzz_target name)
+    cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DEFINES" ${ARGN})
+    add_executable(${name} ${A_SOURCE})
+    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+    add_dependencies(${name} ${A_CORPUS}_corpus)
+endfunction()

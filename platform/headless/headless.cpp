@@ -1,12 +1,14 @@
 #include "platform/headless/headless.h"
 
+#include "platform/input_queue.h"
+
 #include <cstdio>
 #include <cstring>
 #include <deque>
 
 namespace {
 
-std::deque<input_event> pending_input;
+input_queue pending_input;
 bool pending_activation = false;
 bool pending_active = true;
 bool pending_mouse = false;
@@ -84,14 +86,7 @@ struct headless_clock final : clock_service {
 
 struct headless_input final : input_service {
     bool init() override { return true; }
-    int poll(input_event* out, int max) override {
-        int n = 0;
-        while (n < max && !pending_input.empty()) {
-            out[n++] = pending_input.front();
-            pending_input.pop_front();
-        }
-        return n;
-    }
+    int poll(input_event* out, int max) override { return pending_input.drain(out, max); }
     bool reacquire() override { return true; }
     void set_relative_mouse(bool) override {}
 };
@@ -121,7 +116,7 @@ platform_services headless_platform() {
     return s;
 }
 
-void headless_push_input(const input_event& ev) { pending_input.push_back(ev); }
+void headless_push_input(const input_event& ev) { pending_input.push(ev); }
 void headless_set_active(bool active) {
     pending_activation = true;
     pending_active = active;

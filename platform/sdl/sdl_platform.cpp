@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include "platform/input_queue.h"
+
 #include <SDL.h>
 
 #include <cerrno>
@@ -14,7 +16,7 @@
 
 namespace {
 
-std::deque<input_event> pending_input;
+input_queue pending_input;
 bool quit_posted = false;
 
 struct sdl_video final : video_service {
@@ -83,7 +85,7 @@ struct sdl_video final : video_service {
                     ie.kind = input_event::key;
                     ie.code = code;
                     ie.down = ev.type == SDL_KEYDOWN;
-                    pending_input.push_back(ie);
+                    pending_input.push(ie);
                 }
                 break;
             }
@@ -94,7 +96,7 @@ struct sdl_video final : video_service {
                 ie.kind = input_event::mouse_motion;
                 ie.dx = ev.motion.xrel;
                 ie.dy = ev.motion.yrel;
-                pending_input.push_back(ie);
+                pending_input.push(ie);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -108,7 +110,7 @@ struct sdl_video final : video_service {
                 ie.kind = input_event::mouse_button;
                 ie.code = b;
                 ie.down = ev.type == SDL_MOUSEBUTTONDOWN;
-                pending_input.push_back(ie);
+                pending_input.push(ie);
                 break;
             }
             default: break;
@@ -219,14 +221,7 @@ struct sdl_clock final : clock_service {
 
 struct sdl_input final : input_service {
     bool init() override { return true; }
-    int poll(input_event* out, int max) override {
-        int n = 0;
-        while (n < max && !pending_input.empty()) {
-            out[n++] = pending_input.front();
-            pending_input.pop_front();
-        }
-        return n;
-    }
+    int poll(input_event* out, int max) override { return pending_input.drain(out, max); }
     bool reacquire() override {
         pending_input.clear();
         return true;
