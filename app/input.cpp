@@ -22,6 +22,9 @@ bool queue_on = false;
 int repeat_countdown = 0;
 unsigned repeat_last = 0;
 int motion_x = 0, motion_y = 0;
+// A click that went down and up between two polls (a touchpad tap) is released one poll
+// later, so the frame in between sees the button held and the click counts.
+bool release_next_poll[3] = {false, false, false};
 int mouse_x = -1, mouse_y = -1;
 
 void queue_key(int code) {
@@ -46,12 +49,25 @@ int input_poll() {
     int n = plat().input->poll(events, 256);
 
     // Mouse first, then the repeat, then the keyboard, as the devices are read.
+    bool pressed_now[3] = {false, false, false};
+    for (int b = 0; b < 3; ++b) {
+        if (!release_next_poll[b]) continue;
+        release_next_poll[b] = false;
+        keystate[input_mouse0 + b] = 0;
+        keychange[input_mouse0 + b] = 1;
+        keytime[input_mouse0 + b] = static_cast<int>(now);
+    }
     for (int i = 0; i < n; ++i) {
         const input_event& ev = events[i];
         if (ev.kind == input_event::mouse_motion) {
             motion_x += ev.dx;
             motion_y += ev.dy;
         } else if (ev.kind == input_event::mouse_button && ev.code >= 0 && ev.code < 3) {
+            if (!ev.down && pressed_now[ev.code]) {
+                release_next_poll[ev.code] = true;
+                continue;
+            }
+            if (ev.down) pressed_now[ev.code] = true;
             int idx = input_mouse0 + ev.code;
             keystate[idx] = ev.down ? 1 : 0;
             keychange[idx] = 1;
@@ -165,6 +181,7 @@ void input_reset() {
     repeatinterval = 100;
     motion_x = motion_y = 0;
     mouse_x = mouse_y = -1;
+    for (bool& r : release_next_poll) r = false;
 }
 
 void input_mouse_internal(int* x, int* y) {

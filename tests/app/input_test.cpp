@@ -121,6 +121,23 @@ TEST_F(InputTest, MouseAccumulatesClampsAndIdlesAtTheEdge) {
     EXPECT_EQ(keychange[input_mouse0], 1);
 }
 
+TEST_F(InputTest, AClickWithinOneFrameIsSeenHeldForAFrame) {
+    input_event ev;
+    ev.kind = input_event::mouse_button;
+    ev.code = 0;
+    ev.down = 1;
+    headless_push_input(ev);
+    ev.down = 0;
+    headless_push_input(ev);
+    input_poll();
+    EXPECT_EQ(keystate[input_mouse0], 1);
+    EXPECT_EQ(keychange[input_mouse0], 1);
+    keychange[input_mouse0] = 0; // as the main loop clears it
+    input_poll();
+    EXPECT_EQ(keystate[input_mouse0], 0);
+    EXPECT_EQ(keychange[input_mouse0], 1);
+}
+
 TEST_F(InputTest, ReacquireReleasesEverything) {
     key(42, true);
     input_poll();
