@@ -3,7 +3,8 @@
 
 add_library(rink_options INTERFACE)
 target_include_directories(rink_options INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_options(rink_options INTERFACE -Wall -Wextra)
+# Math errors are never read from errno, so rounding and min/max can be inlined.
+target_compile_options(rink_options INTERFACE -Wall -Wextra -fno-math-errno)
 if(RINK_WERROR)
     target_compile_options(rink_options INTERFACE -Werror)
 endif()
