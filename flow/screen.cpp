@@ -249,37 +249,6 @@ void screen_draw() {
     scene_draw();
 }
 
-bool screen_node_rect(tree* node, int* x0, int* y0, int* x1, int* y1) {
-    if (!node || node->bodyid < 0 || node->bodyid >= nbodies) return false;
-    const body& b = bodies[node->bodyid];
-    int minx = 1 << 30, miny = 1 << 30, maxx = -(1 << 30), maxy = -(1 << 30);
-    bool any = false;
-    for (int i = 0; i < 8; ++i) {
-        vec c = {(i & 1) ? b.boxmax.x : b.boxmin.x, (i & 2) ? b.boxmax.y : b.boxmin.y,
-                 (i & 4) ? b.boxmax.z : b.boxmin.z, 1};
-        matrix_transform(node->modelview, c, c);
-        if (!(c.z > 0.0001f)) continue;
-        float fx = xres * c.x * 0.5f / c.z + xres / 2;
-        float fy = yres * c.y * 0.5f / c.z + yres / 2;
-        if (fx > 1e8f) fx = 1e8f;
-        if (fx < -1e8f) fx = -1e8f;
-        if (fy > 1e8f) fy = 1e8f;
-        if (fy < -1e8f) fy = -1e8f;
-        int px = static_cast<int>(fx), py = static_cast<int>(fy);
-        minx = px < minx ? px : minx;
-        maxx = px > maxx ? px : maxx;
-        miny = py < miny ? py : miny;
-        maxy = py > maxy ? py : maxy;
-        any = true;
-    }
-    if (!any) return false;
-    *x0 = minx;
-    *y0 = miny;
-    *x1 = maxx;
-    *y1 = maxy;
-    return true;
-}
-
 tree* screen_find_visible_body(const char* name) {
     tree* found = nullptr;
     if (!scene_root) return nullptr;

@@ -65,8 +65,5 @@ void screen_draw();
 // The button of a node (row index) or -1.
 int button_of(const tree* node);
 
-// The screen rectangle of a node's body box as the last draw projected it (the rectangle
-// the hit test measures). False when no corner lies in front of the camera.
-bool screen_node_rect(tree* node, int* x0, int* y0, int* x1, int* y1);
 // The first visible node of the current scene whose body has this name (any case).
 tree* screen_find_visible_body(const char* body);

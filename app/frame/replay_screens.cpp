@@ -3,6 +3,7 @@
 #include "app/frame/replay.h"
 #include "app/tunables.h"
 #include "flow/frame_overlays.h"
+#include "engine/scene/tree.h"
 #include "flow/screen.h"
 #include "platform/headless/headless.h"
 
@@ -24,7 +25,7 @@ std::string check_body(const replay_line& l) {
 bool steer_to(const replay_line& l) {
     tree* t = screen_find_visible_body(l.args[0].c_str());
     int x0, y0, x1, y1;
-    if (!t || !screen_node_rect(t, &x0, &y0, &x1, &y1)) {
+    if (!t || !tree_screen_rect(t, &x0, &y0, &x1, &y1)) {
         std::fprintf(stderr, "replay: frame %d: no visible node shows %s\n", l.frame,
                      l.args[0].c_str());
         std::exit(2);

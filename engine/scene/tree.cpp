@@ -372,12 +372,12 @@ vec tree_world_point(tree* node, const vec& point) {
     return p;
 }
 
-int tree_hit_rect(int x, int y, tree* node) {
+bool tree_screen_rect(tree* node, int* x0, int* y0, int* x1, int* y1) {
     const body* b = body_of(node);
-    if (!b) return 0;
+    if (!b) return false;
     int w = xres / 2, h = yres / 2;
-    int minx = 1000, miny = 1000, maxx = -1000, maxy = -1000;
-    bool left = false, right = false, above = false, below = false;
+    int minx = 1 << 30, miny = 1 << 30, maxx = -(1 << 30), maxy = -(1 << 30);
+    bool any = false;
     for (int i = 0; i < 8; ++i) {
         vec c = {(i & 1) ? b->boxmax.x : b->boxmin.x, (i & 2) ? b->boxmax.y : b->boxmin.y,
                  (i & 4) ? b->boxmax.z : b->boxmin.z, 1};
@@ -394,12 +394,21 @@ int tree_hit_rect(int x, int y, tree* node) {
         if (px > maxx) maxx = px;
         if (py < miny) miny = py;
         if (py > maxy) maxy = py;
-        if (px < x) left = true;
-        if (px > x) right = true;
-        if (py < y) above = true;
-        if (py > y) below = true;
+        any = true;
     }
-    if (!(left && right && above && below)) return 0;
+    if (!any) return false;
+    *x0 = minx;
+    *y0 = miny;
+    *x1 = maxx;
+    *y1 = maxy;
+    return true;
+}
+
+int tree_hit_rect(int x, int y, tree* node) {
+    int minx, miny, maxx, maxy;
+    if (!tree_screen_rect(node, &minx, &miny, &maxx, &maxy)) return 0;
+    // Some corner on each side of the point.
+    if (!(minx < x && maxx > x && miny < y && maxy > y)) return 0;
     return (maxx - minx + 1) * (maxy - miny + 1);
 }
 

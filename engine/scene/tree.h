@@ -98,6 +98,9 @@ mat* tree_mat(tree* node, const char* surface);
 void mat_texture_info(const mat* m, int* width, int* height, int* id, uint16_t** pixelbase);
 vec tree_world_point(tree* node, const vec& point);
 int tree_hit_rect(int x, int y, tree* node);
+// The screen rectangle of the node's body box as its modelview projects it; false when no
+// corner lies in front of the camera.
+bool tree_screen_rect(tree* node, int* x0, int* y0, int* x1, int* y1);
 void tree_bind_bones(tree* node);
 void tree_transform_pass();
 void tree_draw_pass();
