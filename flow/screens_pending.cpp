@@ -25,6 +25,3 @@ PENDING_SCREEN(intromovie, st_intromovie)
 PENDING_SCREEN(credits, st_credits)
 PENDING_SCREEN(winmovie, st_winmovie)
 PENDING_SCREEN(justskate, st_justskate)
-#ifdef RINK_RIPPLE_PENDING
-PENDING_SCREEN(ripple, st_ripple)
-#endif
