@@ -166,8 +166,6 @@ int input_reacquire() {
     return 1;
 }
 
-void input_release_all() {}
-
 void input_reset() {
     std::memset(keystate, 0, sizeof keystate);
     std::memset(keychange, 0, sizeof keychange);

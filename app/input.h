@@ -33,7 +33,6 @@ void input_set_repeat(int first_delay, int interval);
 void input_mouse_position(int* x, int* y);
 void input_centre_mouse();
 int input_reacquire();
-void input_release_all();
 // Back to the state before InitWinput (tests).
 void input_reset();
 // The mouse position as the next frame will start from (the centre before first use).

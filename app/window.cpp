@@ -34,10 +34,6 @@ int window_reactivated() {
     return changed && mainwindow.active;
 }
 
-void window_post_quit() {
-    if (plat().video) plat().video->post_quit();
-}
-
 void window_cursor_counter_to(int target) {
     if (!plat().video) return;
     while (cursor_counter > target) cursor_counter = plat().video->show_cursor(false);

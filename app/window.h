@@ -11,7 +11,6 @@ int window_pump();
 // Each reports its change exactly once and clears the change flag in every case.
 int window_deactivated();
 int window_reactivated();
-void window_post_quit();
 // The system cursor's display counter, brought to exactly target (-1 hidden, 0 shown).
 void window_cursor_counter_to(int target);
 

@@ -450,7 +450,6 @@ bool replay_load(const char* path) {
     return true;
 }
 
-bool replay_active() { return loaded; }
 
 bool replay_startup() {
     if (!loaded) return exit_code == 0;

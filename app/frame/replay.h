@@ -11,7 +11,6 @@
 // code 2 after printing the line number. Relative file names in the script are taken from
 // the directory the program was started in.
 bool replay_load(const char* path);
-bool replay_active();
 
 // Frame 0: answers to start-up dialogs. False when the script failed.
 bool replay_startup();

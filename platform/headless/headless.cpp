@@ -16,7 +16,6 @@ int pending_mx = 0, pending_my = 0;
 headless_frame last_frame;
 std::uint64_t virtual_now = 1000000; // start away from zero, as a real clock would
 int boxes_shown = 0;
-int confirm_answer = 1;
 bool quit_posted = false;
 headless_clock_fn clock_listener = nullptr;
 int cursor_count = 0;
@@ -56,14 +55,14 @@ struct headless_video final : video_service {
 };
 
 struct headless_messages final : message_service {
-    int show(const char* caption, const char* text, box_kind kind) override {
+    int show(const char* caption, const char* text, box_kind) override {
         ++boxes_shown;
         // One line per box, so a test can match it.
         std::fprintf(stderr, "%s: ", caption);
         for (const char* p = text; *p; ++p) std::fputc(*p == '\n' ? ' ' : *p, stderr);
         std::fputc('\n', stderr);
         std::fflush(stderr);
-        return kind == box_okcancel ? confirm_answer : 1;
+        return 1; // confirm boxes answer OK
     }
 };
 
@@ -131,4 +130,3 @@ void headless_clock_set(std::uint64_t micros) { virtual_now = micros; }
 void headless_clock_on_advance(headless_clock_fn fn) { clock_listener = fn; }
 std::uint64_t headless_clock_now() { return virtual_now; }
 int headless_box_count() { return boxes_shown; }
-void headless_set_confirm_answer(int answer) { confirm_answer = answer; }

@@ -30,6 +30,5 @@ std::uint64_t headless_clock_now();
 // renders up to it, so sound advances with game time).
 using headless_clock_fn = void (*)(std::uint64_t now_micros);
 void headless_clock_on_advance(headless_clock_fn fn);
-// Number of message boxes shown (tests), and the answer confirm boxes get (1 = OK).
+// Number of message boxes shown (tests).
 int headless_box_count();
-void headless_set_confirm_answer(int answer);
