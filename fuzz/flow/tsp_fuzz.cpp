@@ -1,0 +1,35 @@
+// Feeds arbitrary bytes to the sprite-set reader and both of its conversions. Every input
+// must load or end with a fatal message (an exception here); nothing may read or write out
+// of bounds.
+#include "app/messages.h"
+#include "flow/sprites.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+struct fatal_thrown {};
+void throw_fatal(const char*, const char*) { throw fatal_thrown{}; }
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    set_fatal_hook(throw_fatal);
+    std::FILE* f = std::fopen("fuzz.tsp", "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    try {
+        sprite* set = nullptr;
+        int n = spriteset_load("fuzz.tsp", &set);
+        // Keep the work per input small: only modest sets are converted and drawn.
+        if (n > 0 && n < 64) {
+            spriteset_to_texture(set, n, size > 0 ? data[0] << 2 : 0);
+            static std::uint16_t frame[64 * 32];
+            spritefont_draw(set, n, -3, -2, "AZaz09 ", frame, 64, 64, 32);
+        }
+        spriteset_free(set, n);
+    } catch (const fatal_thrown&) {
+    }
+    return 0;
+}
