@@ -4,6 +4,7 @@
 #include "app/memory.h"
 #include "app/messages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -22,29 +23,34 @@ void put_le32(uint8_t* p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
-// Collects tokens and flag bits and assembles the block at the end.
+// Collects tokens and flag bits and assembles the block at the end. A token never takes
+// more bytes than it stands for, so the input length bounds the token bytes.
 struct zed_writer {
     std::vector<uint8_t> tokens;
     std::vector<uint8_t> flags;
+    uint8_t* tok;
     int count = 0;
 
     explicit zed_writer(int length) {
-        tokens.reserve(static_cast<size_t>(length));
+        tokens.resize(static_cast<size_t>(length) + 2);
+        tok = tokens.data();
         flags.assign(static_cast<size_t>((length + 31) / 32) * 4 + 4, 0);
     }
     void literal(uint8_t b) {
-        tokens.push_back(b);
+        *tok++ = b;
         ++count;
     }
     void match(int len, int dist) {
         int v = ((len - 3) << zed_window_bits) + dist;
-        tokens.push_back(uint8_t(v >> 8));
-        tokens.push_back(uint8_t(v));
+        tok[0] = uint8_t(v >> 8);
+        tok[1] = uint8_t(v);
+        tok += 2;
         flags[static_cast<size_t>(count >> 3)] |= uint8_t(0x80 >> (count & 7));
         ++count;
     }
     uint8_t* finish(int length, int* blocksize) {
-        int tokbytes = (static_cast<int>(tokens.size()) + 3) & ~3;
+        int used = static_cast<int>(tok - tokens.data());
+        int tokbytes = (used + 3) & ~3;
         int flagbytes = (count + 31) / 32 * 4;
         int size = zed_header_bytes + flagbytes + tokbytes;
         uint8_t* block = static_cast<uint8_t*>(mem_alloc_zeroed(size));
@@ -53,8 +59,8 @@ struct zed_writer {
         put_le32(block + 8, uint32_t(length));
         put_le32(block + 12, uint32_t(count));
         std::memcpy(block + zed_header_bytes, flags.data(), static_cast<size_t>(flagbytes));
-        if (!tokens.empty())
-            std::memcpy(block + zed_header_bytes + flagbytes, tokens.data(), tokens.size());
+        if (used > 0)
+            std::memcpy(block + zed_header_bytes + flagbytes, tokens.data(), size_t(used));
         *blocksize = size;
         trace("done.\n");
         return block;
@@ -109,22 +115,120 @@ uint8_t* zed_compress_reference(const uint8_t* src, int length, int* blocksize) 
     return out.finish(length, blocksize);
 }
 
-// The same search restricted to the candidates whose first three bytes hash like those at
-// i (any match of 3 or more bytes is among them). Positions are chained newest first per
-// hash; the chain's part inside the window is gathered and then tried oldest first, as the
-// reference does, stopping at the first match of the longest possible length.
+namespace {
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+constexpr int hash_bits = 13;
+
+// The hash of the three bytes held in the low 24 bits of v.
+uint32_t hash3(uint32_t v) {
+    return ((v << 8) * 2654435761u) >> (32 - hash_bits);
+}
+
+// The smallest s >= lo such that src[k] == src[k + d] for every k in [s, hi).
+int repeat_start(const uint8_t* src, int lo, int hi, int d) {
+    int k = hi;
+    while (k - 8 >= lo) {
+        uint64_t x = load64(src + k - 8) ^ load64(src + k - 8 + d);
+        if (x) return k - (__builtin_clzll(x) >> 3);
+        k -= 8;
+    }
+    while (k > lo && src[k - 1] == src[k - 1 + d]) --k;
+    return k;
+}
+
+// The smallest k in [lo, hi) with src[k] != src[k + d], or hi.
+int repeat_end(const uint8_t* src, int lo, int hi, int d) {
+    int k = lo;
+    while (k + 8 <= hi) {
+        uint64_t x = load64(src + k) ^ load64(src + k + d);
+        if (x) return k + (__builtin_ctzll(x) >> 3);
+        k += 8;
+    }
+    while (k < hi && src[k] == src[k + d]) ++k;
+    return k;
+}
+
+// The search for one position i: candidates are offered newest first, and one at least as
+// long as the best replaces it, so the oldest of the longest wins, as in the reference.
+struct zed_search {
+    const uint8_t* src;
+    int length, i, limit;
+    bool wide; // eight bytes from i are inside the input
+    uint64_t here;
+    int best = 0, bestj = 0;
+    int reach[3] = {-1, -1, -1}; // by period d: how far i repeats, up to limit
+
+    zed_search(const uint8_t* s, int len, int at, int lim)
+        : src(s), length(len), i(at), limit(lim), wide(at + 8 <= len),
+          here(wide ? load64(s + at) : 0) {}
+
+    void offer(int j) {
+        int len;
+        if (wide) {
+            uint64_t x = load64(src + j) ^ here;
+            len = x ? __builtin_ctzll(x) >> 3 : 8;
+            if (len == 8) len += match_length(src + j + 8, src + i + 8, limit - 8);
+            if (len > limit) len = limit;
+        } else {
+            len = match_length(src + j, src + i, limit);
+        }
+        bool better = len >= best;
+        best = better ? len : best;
+        bestj = better ? j : bestj;
+    }
+
+    // How many bytes from i follow the period-d pattern of its first d bytes, up to limit.
+    int repeats_at_i(int d) {
+        if (reach[d] < 0) reach[d] = repeat_end(src, i, i + limit - d, d) - i + d;
+        return reach[d];
+    }
+};
+
+} // namespace
+
+// Positions are chained newest first by the hash of their first three bytes; every match of
+// three bytes or more is on the chain of i. The chains are built in one pass up front: the
+// chain of i is simply everything before i with the same hash.
+//
+// Flat areas (a byte or a 16-bit pixel repeated) put long runs on a chain: p, p - d, p - 2d,
+// ... with d = 1 or 2, all inside one stretch where every byte repeats the one d before it.
+// A run position x follows that pattern for e(x) = E - x + d bytes, E being where the stretch
+// ends, so e grows by d with every step back. Position i follows the same pattern (it begins
+// with the same bytes) for e(i) bytes. Where e(x) != e(i), x matches i for exactly
+// min(e(x), e(i)) bytes: both follow the pattern until the shorter one leaves it. So in a run
+// only two positions can win: the oldest inside the window (the longest e) and the one with
+// e(x) = e(i), which may match on past the stretch. Every other run position matches no
+// longer than the oldest and is skipped. The runs are found from the chain itself; no other
+// position on the chain between the two ends of a run can begin with the same three bytes.
 uint8_t* zed_compress(const uint8_t* src, int length, int* blocksize) {
     trace("unzedsize = %d\n", length);
     zed_writer out(length);
-    constexpr int hash_bits = 13;
     std::vector<int> head(1 << hash_bits, -1);
     std::vector<int> prev(static_cast<size_t>(length > 0 ? length : 1), -1);
-    auto hash_at = [&](int p) {
-        uint32_t v = uint32_t(src[p]) << 16 | uint32_t(src[p + 1]) << 8 | src[p + 2];
-        return static_cast<size_t>((v * 2654435761u) >> (32 - hash_bits));
-    };
-    int cand[window + 1];
-    int inserted = 0; // positions below this are in the chains
+    int p = 0;
+    for (; p + 3 < length; ++p) {
+        uint32_t h = hash3(load32(src + p));
+        prev[size_t(p)] = head[h];
+        head[h] = p;
+    }
+    for (; p + 2 < length; ++p) {
+        uint32_t h =
+            hash3(uint32_t(src[p]) | uint32_t(src[p + 1]) << 8 | uint32_t(src[p + 2]) << 16);
+        prev[size_t(p)] = head[h];
+        head[h] = p;
+    }
     int nexttrace = 10000;
     int i = 0;
     while (i < length) {
@@ -132,31 +236,36 @@ uint8_t* zed_compress(const uint8_t* src, int length, int* blocksize) {
             trace("current = %d\n", nexttrace);
             nexttrace += 10000;
         }
-        for (; inserted < i && inserted + 2 < length; ++inserted) {
-            size_t h = hash_at(inserted);
-            prev[static_cast<size_t>(inserted)] = head[h];
-            head[h] = inserted;
-        }
         int limit = length - i < zed_max_match ? length - i : zed_max_match;
-        int best = 0, bestj = 0;
+        zed_search s(src, length, i, limit);
         if (limit >= 3) {
             int w = i > window ? i - window : 0;
-            int n = 0;
-            for (int j = head[hash_at(i)]; j >= w; j = prev[static_cast<size_t>(j)]) cand[n++] = j;
-            while (n > 0) {
-                int j = cand[--n];
-                if (src[j + best] != src[i + best]) continue;
-                int len = match_length(src + j, src + i, limit);
-                if (len > best) {
-                    best = len;
-                    bestj = j;
-                    if (len == limit) break;
+            for (int c = prev[size_t(i)]; c >= w;) {
+                int q = prev[size_t(c)];
+                int d = c - q;
+                bool run = d <= 2 && q >= w && prev[size_t(q)] == q - d && src[q] == src[c] &&
+                           src[q + 1] == src[c + 1] && src[q + 2] == src[c + 2];
+                if (!run) {
+                    s.offer(c);
+                    c = q;
+                    continue;
                 }
+                // src[k] == src[k + d] holds for k in [q, c + 3 - d); find where it begins.
+                int start = repeat_start(src, w, q, d);
+                int oldest = start + ((c - start) & (d - 1));
+                int ei = s.repeats_at_i(d);
+                if (ei < limit) {
+                    int end = repeat_end(src, c + 3 - d, std::min(c + ei - d + 1, length - d), d);
+                    int x = end + d - ei;
+                    if (x > oldest && x <= c && ((c - x) & (d - 1)) == 0) s.offer(x);
+                }
+                s.offer(oldest);
+                c = prev[size_t(oldest)];
             }
         }
-        if (best >= 3) {
-            out.match(best, i - bestj);
-            i += best;
+        if (s.best >= 3) {
+            out.match(s.best, i - s.bestj);
+            i += s.best;
         } else {
             out.literal(src[i]);
             ++i;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to one reader of the model pipeline (chosen at build time by a
-// FUZZ_<reader> definition). Every input must either load or end with a fatal message
-// (turned into an exception here); nothing may read or write out of bounds.
+// FUZZ_<reader> definition), or to the zed compressor, checked against its reference.
+// Every input must either load or end with a fatal message (turned into an exception here);
+// nothing may read or write out of bounds.
 #include "app/memory.h"
 #include "app/messages.h"
 #include "engine/model/body.h"
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 struct fatal_thrown {};
@@ -53,6 +55,18 @@ void run(const uint8_t* data, size_t size) {
     uint16_t frame[32 * 32];
     zed_decompress(data, static_cast<int>(size), reinterpret_cast<uint8_t*>(frame), sizeof frame,
                    &raw, "fuzz");
+#elif defined(FUZZ_zedcompress)
+    // The fast search must make exactly the exhaustive search's block, and it must decode.
+    int n = static_cast<int>(size < 8192 ? size : 8192);
+    int fastsize = 0, refsize = 0, raw = 0;
+    uint8_t* fast = zed_compress(data, n, &fastsize);
+    uint8_t* ref = zed_compress_reference(data, n, &refsize);
+    if (fastsize != refsize || std::memcmp(fast, ref, size_t(fastsize)) != 0) __builtin_trap();
+    uint8_t* back = zed_decompress(fast, fastsize, nullptr, 0, &raw, "fuzz");
+    if (raw != n || (n > 0 && std::memcmp(back, data, size_t(n)) != 0)) __builtin_trap();
+    mem_free(back);
+    mem_free(ref);
+    mem_free(fast);
 #elif defined(FUZZ_movie)
     put("fuzz.565", data, size);
     static uint16_t pixels[32 * 32];

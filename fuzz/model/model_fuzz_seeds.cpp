@@ -25,7 +25,8 @@ std::vector<uint8_t> picture(int w, int h) {
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     fs::path out = argv[1];
-    for (const char* d : {"lwo", "tga", "pcx", "zedimage", "zedblock", "movie", "jpeg", "cos"})
+    for (const char* d :
+         {"lwo", "tga", "pcx", "zedimage", "zedblock", "zedcompress", "movie", "jpeg", "cos"})
         fs::create_directories(out / d);
     auto file = [&](const char* dir, const char* name) { return (out / dir / name).string(); };
 
@@ -64,6 +65,16 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < text.size(); ++i) text[i] = uint8_t("abcabcabd"[i % 9]);
     model_save(file("zedblock", "text.z"), zed_block_write(text.data(), int(text.size())));
     model_save(file("zedblock", "frame.z"), zed_block_write(pic.data(), int(pic.size())));
+    // Raw bytes for the compressor: text, a picture, and flat pixels between noisy ones.
+    model_save(file("zedcompress", "text"), text);
+    model_save(file("zedcompress", "pic"), pic);
+    std::vector<uint8_t> flat;
+    for (int i = 0; i < 1500; ++i) {
+        bool noisy = (i / 97) % 2 == 1;
+        flat.push_back(noisy ? uint8_t(i * 37 >> 3) : uint8_t(0x1f));
+        flat.push_back(noisy ? uint8_t(i & 3) : uint8_t(0));
+    }
+    model_save(file("zedcompress", "flat"), flat);
 
     std::vector<std::vector<uint16_t>> frames = {std::vector<uint16_t>(32 * 32, 0x1234),
                                                  std::vector<uint16_t>(32 * 32, 0)};

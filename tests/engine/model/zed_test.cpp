@@ -120,6 +120,31 @@ TEST(zed, fast_search_matches_the_exhaustive_reference) {
     }
 }
 
+// Flat stretches (one byte or one 16-bit pixel repeated) of every length, some ending
+// alike and followed by equal bytes, within and across the window: the fast search skips
+// most positions of such runs and must still pick what the exhaustive one picks.
+TEST(zed, repeated_bytes_and_pixels_match_the_exhaustive_reference) {
+    uint32_t seed = 1;
+    auto rnd = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        int length = round % 10 == 0 ? int(rnd(12)) : int(rnd(3000));
+        int period = 1 + round % 3; // 3: stretches of period 1 and 2 mixed
+        std::vector<uint8_t> in(static_cast<size_t>(length));
+        for (int k = 0; k < length; ++k) {
+            int d = period == 3 ? 1 + int(rnd(2)) : period;
+            bool repeat = k >= d && rnd(round % 4 == 0 ? 40 : 9) != 0;
+            in[size_t(k)] = repeat ? in[size_t(k - d)] : uint8_t(rnd(1 + round % 4));
+        }
+        SCOPED_TRACE(round);
+        std::vector<uint8_t> fast = compress(in);
+        ASSERT_EQ(fast, compress_reference(in));
+        ASSERT_EQ(decompress(fast), in);
+    }
+}
+
 TEST(zed, decompress_into_a_destination_checks_its_room) {
     std::vector<uint8_t> in(100, 3);
     std::vector<uint8_t> b = compress(in);
