@@ -70,16 +70,26 @@ struct zed_writer {
 constexpr int window = (1 << zed_window_bits) - 1;
 
 static_assert(std::endian::native == std::endian::little,
-              "match_length finds the first byte by ctz");
+              "the searches find the first differing byte by ctz and hash from loads");
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 
 int match_length(const uint8_t* a, const uint8_t* b, int limit) {
     int n = 0;
     // Eight bytes at a time while they fit in the limit, then byte by byte.
     while (n + 8 <= limit) {
-        uint64_t x, y;
-        std::memcpy(&x, a + n, 8);
-        std::memcpy(&y, b + n, 8);
-        if (x != y) return n + (__builtin_ctzll(x ^ y) >> 3);
+        uint64_t x = load64(a + n) ^ load64(b + n);
+        if (x) return n + (__builtin_ctzll(x) >> 3);
         n += 8;
     }
     while (n < limit && a[n] == b[n]) ++n;
@@ -117,18 +127,6 @@ uint8_t* zed_compress_reference(const uint8_t* src, int length, int* blocksize) 
 
 namespace {
 
-uint64_t load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 constexpr int hash_bits = 13;
 
 // The hash of the three bytes held in the low 24 bits of v.
@@ -164,15 +162,14 @@ int repeat_end(const uint8_t* src, int lo, int hi, int d) {
 // long as the best replaces it, so the oldest of the longest wins, as in the reference.
 struct zed_search {
     const uint8_t* src;
-    int length, i, limit;
+    int i, limit;
     bool wide; // eight bytes from i are inside the input
     uint64_t here;
     int best = 0, bestj = 0;
     int reach[3] = {-1, -1, -1}; // by period d: how far i repeats, up to limit
 
     zed_search(const uint8_t* s, int len, int at, int lim)
-        : src(s), length(len), i(at), limit(lim), wide(at + 8 <= len),
-          here(wide ? load64(s + at) : 0) {}
+        : src(s), i(at), limit(lim), wide(at + 8 <= len), here(wide ? load64(s + at) : 0) {}
 
     void offer(int j) {
         int len;
@@ -217,18 +214,15 @@ uint8_t* zed_compress(const uint8_t* src, int length, int* blocksize) {
     zed_writer out(length);
     std::vector<int> head(1 << hash_bits, -1);
     std::vector<int> prev(static_cast<size_t>(length > 0 ? length : 1), -1);
+    auto insert = [&](int at, uint32_t bytes) {
+        uint32_t h = hash3(bytes);
+        prev[size_t(at)] = head[h];
+        head[h] = at;
+    };
     int p = 0;
-    for (; p + 3 < length; ++p) {
-        uint32_t h = hash3(load32(src + p));
-        prev[size_t(p)] = head[h];
-        head[h] = p;
-    }
-    for (; p + 2 < length; ++p) {
-        uint32_t h =
-            hash3(uint32_t(src[p]) | uint32_t(src[p + 1]) << 8 | uint32_t(src[p + 2]) << 16);
-        prev[size_t(p)] = head[h];
-        head[h] = p;
-    }
+    for (; p + 3 < length; ++p) insert(p, load32(src + p));
+    if (p + 2 < length) // the last three bytes
+        insert(p, uint32_t(src[p]) | uint32_t(src[p + 1]) << 8 | uint32_t(src[p + 2]) << 16);
     int nexttrace = 10000;
     int i = 0;
     while (i < length) {
