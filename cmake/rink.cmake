@@ -14,35 +14,80 @@ if(RINK_SANITIZE)
     target_link_options(rink_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Headers that only platform/ may include. Core libraries get no include paths for these
-# packages, and this check makes a stray #include <SDL.h> (found through /usr/include)
-# fail the configure step instead of quietly working.
+# The layers, bottom to top. A file may include the headers of its own layer and of the
+# layers below it, never one above; only platform/ may include the outside libraries'
+# headers (core libraries get no include paths for them, and the check makes a stray
+# #include <SDL.h>, found through /usr/include, fail instead of quietly working). content/
+# (the data-set builder) sits on top; tests/, bench/ and fuzz/ may include anything.
+set(rink_layers
+    platform
+    app
+    engine/texture
+    engine/model
+    engine/scene
+    engine/render
+    media
+    flow
+    game
+    program
+    content)
 set(rink_forbidden_include_regex
     "#[ \t]*include[ \t]*[<\"](SDL2?/|SDL[_.]|GL/|GLES|EGL/|fluidsynth|sane/|cups/|gtk/|gdk/|glib|X11/)")
 
-function(rink_check_boundary target)
-    get_target_property(srcs ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    file(GLOB hdrs ${dir}/*.h)
-    foreach(f ${srcs} ${hdrs})
-        if(f MATCHES "_empty\\.cpp$")
-            continue()
+# The layer index of a path relative to the source tree (longest matching folder), or -1.
+function(rink_layer_of path out)
+    set(best -1)
+    set(bestlen 0)
+    set(i 0)
+    foreach(layer ${rink_layers})
+        string(LENGTH "${layer}" len)
+        string(FIND "${path}" "${layer}/" pos)
+        if(pos EQUAL 0 AND len GREATER bestlen)
+            set(best ${i})
+            set(bestlen ${len})
         endif()
-        if(NOT IS_ABSOLUTE ${f})
-            set(f ${dir}/${f})
-        endif()
-        file(STRINGS ${f} bad REGEX "${rink_forbidden_include_regex}")
-        if(bad)
-            message(FATAL_ERROR "${f} is above the platform boundary but includes: ${bad}")
-        endif()
+        math(EXPR i "${i} + 1")
+    endforeach()
+    set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+# Checks every source and header of every layer once, at configure time. Each checked file
+# is a configure dependency, so an edited include is checked again by the next build.
+function(rink_check_layers)
+    set(platform_index 0)
+    foreach(layer ${rink_layers})
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${layer}/*.cpp
+             ${PROJECT_SOURCE_DIR}/${layer}/*.h)
+        foreach(f ${files})
+            file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+            rink_layer_of(${rel} own)
+            if(NOT own EQUAL platform_index)
+                file(STRINGS ${f} bad REGEX "${rink_forbidden_include_regex}")
+                if(bad)
+                    message(FATAL_ERROR "${rel} is above the platform boundary but includes: ${bad}")
+                endif()
+            endif()
+            file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+            foreach(line ${includes})
+                string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" inc "${line}")
+                rink_layer_of(${inc} theirs)
+                if(theirs GREATER own)
+                    list(GET rink_layers ${own} ownname)
+                    list(GET rink_layers ${theirs} theirname)
+                    message(FATAL_ERROR
+                        "${rel} (layer ${ownname}) includes ${inc} from the higher layer ${theirname}")
+                endif()
+            endforeach()
+            set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${f})
+        endforeach()
     endforeach()
 endfunction()
 
-# rink_library(NAME [PLATFORM] DIRS dir... [DEPS lib...])
+# rink_library(NAME [PLATFORM] DIRS dir... [EXCLUDE file...] [DEPS lib...])
 # One static library from the *.cpp files of the given folders (relative to the calling
-# CMakeLists.txt). Libraries not marked PLATFORM are checked against the boundary.
+# CMakeLists.txt), less the excluded ones.
 function(rink_library name)
-    cmake_parse_arguments(A "PLATFORM" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(A "PLATFORM" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
     if(NOT A_DIRS)
         set(A_DIRS .)
     endif()
@@ -50,6 +95,9 @@ function(rink_library name)
     foreach(d ${A_DIRS})
         file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
         list(APPEND srcs ${s})
+    endforeach()
+    foreach(x ${A_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "/${x}$")
     endforeach()
     if(NOT srcs)
         # A subsystem whose first source has not been written yet.
@@ -60,23 +108,12 @@ function(rink_library name)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC rink_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
     set_property(GLOBAL APPEND PROPERTY RINK_LIBS ${name})
-    if(NOT A_PLATFORM)
-        rink_check_boundary(${name})
-        foreach(d ${A_DIRS})
-            file(GLOB hdrs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
-            foreach(h ${hdrs})
-                file(STRINGS ${h} bad REGEX "${rink_forbidden_include_regex}")
-                if(bad)
-                    message(FATAL_ERROR "${h} is above the platform boundary but includes: ${bad}")
-                endif()
-            endforeach()
-        endforeach()
-    endif()
 endfunction()
 
-# rink_test(NAME DIRS dir... DEPS lib...): one GoogleTest binary per subsystem.
+# rink_test(NAME DIRS dir... [SOURCES file...] DEPS lib...): one GoogleTest binary per
+# subsystem; SOURCES adds shared helpers from other test folders.
 function(rink_test name)
-    cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "" "DIRS;SOURCES;DEPS" ${ARGN})
     if(NOT A_DIRS)
         set(A_DIRS .)
     endif()
@@ -88,6 +125,9 @@ function(rink_test name)
     if(NOT srcs)
         return() # the folder's tests are not written yet
     endif()
+    foreach(x ${A_SOURCES})
+        list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+    endforeach()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE rink_test_support ${A_DEPS})
     # The test main exports RINK_SOURCE_DIR and RINK_BINARY_DIR for the tests and the

@@ -60,7 +60,7 @@ void overlay_add(int x, int y, const std::uint16_t* pixels, int width, int heigh
     overlaylist[overlaycount++] = {x, y, width, height, pixels, layer};
     if (layer == 0) {
         bgimage = 1;
-        display_set_background_hook(draw_layer0);
+        display_hooks.background = draw_layer0;
     }
 }
 

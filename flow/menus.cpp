@@ -2,7 +2,7 @@
 #include "flow/menus.h"
 
 #include "app/config.h"
-#include "app/overlay/overlay.h"
+#include "engine/render/debug_overlay.h"
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/messages.h"
@@ -14,7 +14,7 @@
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/pipeline.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"

@@ -7,7 +7,7 @@
 #include "engine/model/image.h"
 #include "engine/render/display.h"
 #include "engine/render/pipeline.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/math.h"

@@ -1,6 +1,6 @@
 #include "flow/screen.h"
 
-#include "app/overlay/overlay.h"
+#include "engine/render/debug_overlay.h"
 #include "app/input.h"
 #include "app/messages.h"
 #include "app/paths.h"

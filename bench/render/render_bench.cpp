@@ -12,7 +12,7 @@
 #include "engine/model/body.h"
 #include "engine/render/display.h"
 #include "engine/render/raster.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "engine/scene/tree.h"
 #include "flow/ripple.h"
 #include "platform/gl3d.h"

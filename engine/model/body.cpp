@@ -3,7 +3,7 @@
 #include "app/memory.h"
 #include "app/messages.h"
 #include "engine/model/lwo.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 
 #include <cmath>
 #include <cstdio>

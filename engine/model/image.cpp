@@ -7,7 +7,7 @@
 #include "engine/model/body.h"
 #include "engine/model/jpeg.h"
 #include "engine/model/zed.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 
 #include <cstdarg>
 #include <cstdio>

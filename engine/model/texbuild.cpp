@@ -6,7 +6,7 @@
 #include "app/tunables.h"
 #include "engine/model/image.h"
 #include "engine/model/zed.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,8 +9,7 @@
 #include "app/messages.h"
 #include "app/tunables.h"
 #include "engine/model/body.h"
-#include "engine/render/texture/texture.h"
-#include "media/midi.h"
+#include "engine/texture/texture.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -33,6 +32,7 @@ int blitfill = 0;
 int usemmx = 0;
 int frame_width = 0;
 int frame_height = 0;
+display_hooks_t display_hooks;
 
 const int dialog_modes[dialog_mode_count][2] = {{320, 200},  {320, 240},  {400, 300},
                                                 {512, 384},  {640, 480},  {800, 600},
@@ -47,7 +47,6 @@ int current_mode = 0;
 std::uint16_t* gdi_frame = nullptr;
 bool ready3d = false; // the 3D device is up
 bool closed = false;  // display_close ran since the last open
-void (*background_hook)() = nullptr;
 
 gl3d_service* device3d() {
     return plat().gl3d;
@@ -223,12 +222,8 @@ void display_setoptions(const render_options& options) {
                                 options.antialias);
 }
 
-void display_set_background_hook(void (*draw_background)()) {
-    background_hook = draw_background;
-}
-
 void display_beginframe() {
-    if (domusic) midi_update();
+    if (display_hooks.frame_service) display_hooks.frame_service();
     if (usegdi) hw3d = 0;
     if (hw3d && ready3d) {
         const std::uint16_t bg = pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]);
@@ -240,7 +235,7 @@ void display_beginframe() {
             src16pitch = frame_width;
             if (backbuf) {
                 rect_fill(0, 0, frame_width, frame_height, src16pitch, backbuf, bg);
-                if (background_hook) background_hook();
+                if (display_hooks.background) display_hooks.background();
                 device3d()->draw_picture(backbuf, src16pitch, bitmode == 1 ? 1 : 0);
             }
             bgimage = 0;
@@ -257,7 +252,7 @@ void display_beginframe() {
                       pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]), backbuf);
     if (scene3d) std::memset(zbuf16, 0, sizeof(std::uint16_t) * xres * yres);
     if (bgimage) {
-        if (background_hook) background_hook();
+        if (display_hooks.background) display_hooks.background();
         bgimage = 0;
     }
 }

@@ -69,9 +69,16 @@ void display_present();
 void display_drawbatch(const tlvertex* v, int count, int mid, int mhflags);
 // True once Init3d brought the 3D device up (until display_close).
 bool display_3d_ready();
-// Draws the layer-0 images of the overlay list into backbuf; set by the screen framework.
-// The frame begin calls it when bgimage is set.
-void display_set_background_hook(void (*draw_background)());
+// What the frame begin needs from the layers above the renderer. Each is installed by its
+// owner; a null one is skipped.
+struct display_hooks_t {
+    // The per-frame music service (installed by the program when music is on).
+    void (*frame_service)() = nullptr;
+    // Draws the layer-0 images of the overlay list into backbuf (the screen framework);
+    // called when bgimage is set.
+    void (*background)() = nullptr;
+};
+extern display_hooks_t display_hooks;
 const char* display_errname(int code);
 void display_clear(int x, int y, int width, int height, std::uint16_t value, std::uint16_t* pixels);
 void display_showgdi();

@@ -6,7 +6,7 @@
 #include "app/paths.h"
 #include "app/tunables.h"
 #include "engine/model/image.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/envelope.h"
 #include "engine/scene/hooks.h"

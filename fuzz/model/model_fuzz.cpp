@@ -10,7 +10,7 @@
 #include "engine/model/lwo.h"
 #include "engine/model/texbuild.h"
 #include "engine/model/zed.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 
 #include <cstddef>
 #include <cstdint>

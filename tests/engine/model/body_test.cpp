@@ -1,7 +1,7 @@
 #include "content/writers/image_writers.h"
 #include "content/writers/lwo_writer.h"
 #include "engine/model/body.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "tests/engine/model/model_fixture.h"
 
 #include <gtest/gtest.h>

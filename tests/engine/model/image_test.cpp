@@ -5,7 +5,7 @@
 #include "engine/model/body.h"
 #include "engine/model/image.h"
 #include "engine/model/jpeg.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "tests/engine/model/model_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/tunables.h"
 #include "engine/model/body.h"
 #include "engine/model/texbuild.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include "engine/model/image.h"
 #include "engine/model/texbuild.h"
 #include "engine/model/zed.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "tests/engine/model/model_fixture.h"
 
 #include <gtest/gtest.h>

@@ -78,14 +78,14 @@ TEST(Display, SoftwarePathFrameCycle) {
     // A queued background replaces the colour clear.
     static int hook_calls;
     hook_calls = 0;
-    display_set_background_hook([] { ++hook_calls; });
+    display_hooks.background = [] { ++hook_calls; };
     backbuf[0] = 0x4321;
     bgimage = 1;
     display_beginframe();
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(bgimage, 0);
     EXPECT_EQ(backbuf[0], 0x4321);
-    display_set_background_hook(nullptr);
+    display_hooks.background = nullptr;
     display_present();
     display_close();
     EXPECT_EQ(sysbuf, nullptr);

@@ -2,7 +2,7 @@
 // 16-bit frame, agree within a small per-pixel tolerance.
 #include "app/tunables.h"
 #include "engine/render/display.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "platform/gl3d.h"
 #include "platform/platform.h"
 
@@ -231,10 +231,10 @@ TEST_F(GlPath, TexturesUploadInTheirOwnLayouts) {
 TEST_F(GlPath, BackgroundImagesGoUnderTheScene) {
     start3d(1);
     static std::uint16_t* frame;
-    display_set_background_hook([] {
+    display_hooks.background = [] {
         for (int r = 0; r < H; ++r)
             for (int c = 0; c < W / 2; ++c) backbuf[r * src16pitch + c] = 0x07E0;
-    });
+    };
     mat red{};
     std::vector<std::uint16_t> reds(4, 0xF800);
     red.mlogw = red.mlogh = 1;
@@ -252,7 +252,7 @@ TEST_F(GlPath, BackgroundImagesGoUnderTheScene) {
     EXPECT_EQ(frame[10 * W + 10], 0x07E0); // the background image
     EXPECT_EQ(frame[10 * W + W - 10], pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]));
     EXPECT_EQ(frame[(H / 2 - 15) * W + W / 2 - 15], 0xF800); // the scene over it
-    display_set_background_hook(nullptr);
+    display_hooks.background = nullptr;
     tex_release(red.mid);
 }
 

@@ -4,7 +4,7 @@
 
 #include "app/tunables.h"
 #include "engine/render/display.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/tree.h"
 #include "platform/gl3d.h"

@@ -3,7 +3,7 @@
 
 #include "app/messages.h"
 #include "app/paths.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "engine/scene/seq.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The frame wait on the virtual clock and the frame-rate modes.
-#include "app/frame/game.h"
+#include "program/game.h"
 #include "app/tunables.h"
 #include "flow/state.h"
 #include "platform/headless/headless.h"

@@ -1,8 +1,8 @@
-#include "app/frame/game.h"
+#include "program/game.h"
 
 #include "app/config.h"
-#include "app/overlay/overlay.h"
-#include "app/frame/replay.h"
+#include "engine/render/debug_overlay.h"
+#include "program/replay.h"
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/messages.h"
@@ -259,6 +259,10 @@ int game_main(const run_options& opt) {
     else
         data_root_init(getcwd(cwd, sizeof cwd) ? cwd : ".");
 
+    // The renderer's frame begin keeps the music player fed.
+    display_hooks.frame_service = [] {
+        if (domusic) midi_update();
+    };
     startup();
     if (opt.windowed) usegdi = 1;
     if (!replay_startup()) return replay_exit_code();

@@ -1,4 +1,4 @@
-#include "app/frame/replay.h"
+#include "program/replay.h"
 
 #include "app/input.h"
 #include "app/png.h"

@@ -1,6 +1,6 @@
-#include "app/frame/replay_screens.h"
+#include "program/replay_screens.h"
 
-#include "app/frame/replay.h"
+#include "program/replay.h"
 #include "app/tunables.h"
 #include "flow/frame_overlays.h"
 #include "engine/scene/tree.h"

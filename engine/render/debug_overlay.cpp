@@ -1,4 +1,4 @@
-#include "app/overlay/overlay.h"
+#include "engine/render/debug_overlay.h"
 
 #include "app/input.h"
 #include "engine/render/display.h"

@@ -1,5 +1,5 @@
 // The debug overlay's keys: step normalisation, value edits by row type, the window.
-#include "app/overlay/overlay.h"
+#include "engine/render/debug_overlay.h"
 #include "app/input.h"
 #include "app/tunables.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 
 #include "app/memory.h"
 #include "app/messages.h"

@@ -1,5 +1,5 @@
 #include "app/memory.h"
-#include "engine/render/texture/texture.h"
+#include "engine/texture/texture.h"
 #include "tests/engine/model/model_fixture.h"
 
 #include <gtest/gtest.h>

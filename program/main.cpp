@@ -1,8 +1,8 @@
 // rinkside: the game. With no options it behaves as it always has (the data root is the
 // current directory's data/); the options are for players on Linux and for the tests.
-#include "app/frame/game.h"
-#include "app/frame/replay.h"
-#include "app/frame/replay_screens.h"
+#include "program/game.h"
+#include "program/replay.h"
+#include "program/replay_screens.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/gl3d.h"

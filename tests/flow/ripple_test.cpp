@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "raster_fixture.h"
+#include "tests/engine/render/raster_fixture.h"
 
 namespace {
 

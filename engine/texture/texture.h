@@ -3,7 +3,7 @@
 // comes from the same image files share one entry by name; the entry owns the pixel block
 // and counts the materials that hold it. On the hardware 3D path a device texture is kept
 // in step with the texels through texdevice; on the software path no device object exists.
-#include "engine/model/body.h"
+#include "engine/texture/material.h"
 
 constexpr int max_textures = 2560;
 constexpr int tex_name_len = 64; // names are cut to 63 characters
