@@ -6,12 +6,12 @@
 #include "app/paths.h"
 #include "app/tokens.h"
 #include "app/tunables.h"
+#include "app/tunables/display.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 char setupkey1[setup_line_max + 1];
 char windowname[setup_line_max + 1];
@@ -45,85 +45,71 @@ void copy_cut(char* dst, const char* src, size_t size) {
 } // namespace
 
 void config_apply(const char* filename) {
-    dir_push("config");
+    dir_scope in("config");
     token_list list = token_list_read(filename);
-    if (list.count % 2 != 0) {
-        token_list_free(list);
-        dir_pop();
-        fatal("err", "config.txt not right try lines like: state 7");
-    }
+    if (list.count % 2 != 0) fatal("err", "config.txt not right try lines like: state 7");
     for (int i = 0; i < list.count; i += 2) {
         const char* name = list.tokens[i];
         const char* value = list.tokens[i + 1];
         tunable* row = tunable_find(name);
-        if (!row) {
-            std::string n = name;
-            token_list_free(list);
-            dir_pop();
-            fatal("err", "entry '%s' not in the list", n.c_str());
-        }
+        if (!row) fatal("err", "entry '%s' not in the list", name);
         switch (row->type) {
-        case tt_byte: *static_cast<std::uint8_t*>(row->value) = static_cast<std::uint8_t>(std::atoi(value) & 0xff); break;
+        case tt_byte:
+            *static_cast<std::uint8_t*>(row->value) =
+                static_cast<std::uint8_t>(std::atoi(value) & 0xff);
+            break;
         case tt_int:
-        case tt_enum: *static_cast<int*>(row->value) = std::atoi(value); break;
-        case tt_float: *static_cast<float*>(row->value) = static_cast<float>(std::atof(value)); break;
-        default: break; // short, hex, double and label rows are accepted and ignored
+        case tt_enum:
+            *static_cast<int*>(row->value) = std::atoi(value);
+            break;
+        case tt_float:
+            *static_cast<float*>(row->value) = static_cast<float>(std::atof(value));
+            break;
+        default:
+            break; // short, hex, double and label rows are accepted and ignored
         }
     }
-    token_list_free(list);
-    dir_pop();
 }
 
 void setup_read() {
-    dir_push("config");
+    dir_scope in("config");
     std::FILE* f = file_open("setup.txt", "r");
-    if (!f) {
-        dir_pop();
-        fatal("Error", "Can't read setup.txt");
-    }
+    if (!f) fatal("Error", "Can't read setup.txt");
     read_line(f, setupkey1, setup_line_max);
     read_line(f, windowname, setup_line_max);
     read_line(f, setupkey3, setup_line_max);
     std::fclose(f);
-    dir_pop();
 }
 
 void options_read() {
-    dir_push("config");
+    dir_scope in("config");
     std::FILE* f = file_open("options.txt", "r");
-    if (!f) {
-        dir_pop();
-        return;
-    }
+    if (!f) return;
     char line[options_line_max + 1];
     read_line(f, playername, options_line_max);
-    for (char* p = playername; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = playername; *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     read_line(f, line, options_line_max);
     thelod = std::atoi(line);
     read_line(f, line, options_line_max);
     printformat = std::atoi(line);
     std::fclose(f);
-    dir_pop();
 }
 
 bool options_write() {
-    dir_push("config");
+    dir_scope in("config");
     char text[options_line_max + 64];
     int n = std::snprintf(text, sizeof text, "%s\n%d\n%d\n", playername, thelod, printformat);
-    bool ok = n > 0 && file_write_atomic("options.txt", text, static_cast<size_t>(n));
-    dir_pop();
-    return ok;
+    return n > 0 && file_write_atomic("options.txt", text, static_cast<size_t>(n));
 }
 
 void tunes_read() {
     tunes_free();
-    dir_push("routine");
+    dir_scope in("routine");
     std::FILE* f = file_open("tunes.txt", "r");
-    if (!f) {
-        dir_pop();
-        return;
-    }
-    tunelist = static_cast<tune_record*>(mem_alloc_zeroed(max_tunes * static_cast<int>(sizeof(tune_record))));
+    if (!f) return;
+    tunelist = static_cast<tune_record*>(
+        mem_alloc_zeroed(max_tunes * static_cast<int>(sizeof(tune_record))));
     char line[tune_line_max + 1];
     while (tunecount < max_tunes && std::fgets(line, sizeof line, f)) {
         tune_record& t = tunelist[tunecount++];
@@ -150,9 +136,9 @@ void tunes_read() {
         mem_free(tunelist);
         tunelist = nullptr;
     } else {
-        tunelist = static_cast<tune_record*>(mem_realloc(tunelist, tunecount * static_cast<int>(sizeof(tune_record))));
+        tunelist = static_cast<tune_record*>(
+            mem_realloc(tunelist, tunecount * static_cast<int>(sizeof(tune_record))));
     }
-    dir_pop();
 }
 
 void tunes_free() {

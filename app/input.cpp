@@ -1,6 +1,7 @@
 #include "app/input.h"
 
-#include "app/tunables.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "app/window.h"
 #include "platform/platform.h"
 
@@ -94,7 +95,7 @@ int input_poll() {
     const input_event* last_key = nullptr;
     for (int i = 0; i < n; ++i) {
         const input_event& ev = events[i];
-        if (ev.kind != input_event::key || ev.code < 0 || ev.code > 255) continue;
+        if (ev.kind != input_event::key || ev.code < 0 || ev.code >= key_codes) continue;
         keystate[ev.code] = ev.down ? 1 : 0;
         if (queue_on) {
             if (ev.down)

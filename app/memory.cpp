@@ -36,11 +36,17 @@ void* mem_realloc(void* block, int size) {
     return p;
 }
 
-void mem_free(void* block) { std::free(block); }
+void mem_free(void* block) {
+    std::free(block);
+}
 
 namespace {
-void new_failed() { fatal("err,", "cant alloc:%d", -1); }
+void new_failed() {
+    fatal("err,", "cant alloc:%d", -1);
+}
 } // namespace
 
-void mem_heap_create() { std::set_new_handler(new_failed); }
+void mem_heap_create() {
+    std::set_new_handler(new_failed);
+}
 void mem_heap_destroy() {}

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+message_hooks_t message_hooks;
+
 namespace {
 
-fatal_hook_fn fatal_hook = nullptr;
-before_box_fn before_box = nullptr;
 std::FILE* logfile = nullptr;
 
 void format(char (&buf)[message_max], const char* fmt, va_list ap) {
@@ -19,7 +19,7 @@ void format(char (&buf)[message_max], const char* fmt, va_list ap) {
 }
 
 int show_box(const char* caption, const char* text, box_kind kind) {
-    if (before_box) before_box();
+    if (message_hooks.before_box) message_hooks.before_box();
     message_service* m = plat().messages;
     if (!m) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -30,16 +30,13 @@ int show_box(const char* caption, const char* text, box_kind kind) {
 
 } // namespace
 
-void set_fatal_hook(fatal_hook_fn hook) { fatal_hook = hook; }
-void set_before_box_hook(before_box_fn hook) { before_box = hook; }
-
 void fatal(const char* caption, const char* fmt, ...) {
     char buf[message_max];
     va_list ap;
     va_start(ap, fmt);
     format(buf, fmt, ap);
     va_end(ap);
-    if (fatal_hook) fatal_hook(caption, buf);
+    if (message_hooks.fatal) message_hooks.fatal(caption, buf);
     show_box(caption, buf, box_ok);
     std::exit(1);
 }

@@ -16,13 +16,14 @@ void log_line(const char* fmt, ...) RINK_PRINTF(1, 2);
 // Message texts are formatted into this many characters (the last one is the terminator).
 constexpr int message_max = 1024;
 
-// A hook that sees every fatal message before the program ends. Tests install one that
-// throws, so a fatal message becomes a checkable failure; if the hook returns, the program
-// ends as usual.
-using fatal_hook_fn = void (*)(const char* caption, const char* text);
-void set_fatal_hook(fatal_hook_fn hook);
-
-// Called before any message box is shown (the display layer flips its GDI surface in so the
-// box is visible over a full-screen frame). Empty until the display installs one.
-using before_box_fn = void (*)();
-void set_before_box_hook(before_box_fn hook);
+// What the failure channel needs from others. Each is installed by its owner; a null one
+// is skipped.
+struct message_hooks_t {
+    // Sees every fatal message before the program ends. Tests install one that throws, so a
+    // fatal message becomes a checkable failure; if it returns, the program ends as usual.
+    void (*fatal)(const char* caption, const char* text) = nullptr;
+    // Called before any message box is shown (the display flips its GDI surface in so the
+    // box is visible over a full-screen frame).
+    void (*before_box)() = nullptr;
+};
+extern message_hooks_t message_hooks;

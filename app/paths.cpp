@@ -56,7 +56,9 @@ void data_root_set(const char* dir) {
     dir_set("");
 }
 
-const char* data_root() { return root; }
+const char* data_root() {
+    return root;
+}
 
 void dir_set(const char* name) {
     copy_name(stack[depth], name);
@@ -75,7 +77,9 @@ void dir_pop() {
     enter(stack[depth]);
 }
 
-int dir_depth() { return depth; }
+int dir_depth() {
+    return depth;
+}
 
 void override_load() {
     override_free();

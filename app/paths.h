@@ -18,8 +18,25 @@ void dir_push(const char* name);
 void dir_pop();
 int dir_depth();
 
+// Pushes a directory for the life of a scope: popped on every way out, also when a fatal
+// message unwinds through it (the test hook throws; the program itself ends in fatal).
+struct dir_scope {
+    explicit dir_scope(const char* name) { dir_push(name); }
+    ~dir_scope() { dir_pop(); }
+    dir_scope(const dir_scope&) = delete;
+    dir_scope& operator=(const dir_scope&) = delete;
+};
+
 // The object override table from config/lwo_overrides.txt.
 void override_load();
 void override_free();
 void override_push(const char* objname);
 void override_pop();
+
+// override_push for the life of a scope, override_pop on every way out.
+struct override_scope {
+    explicit override_scope(const char* objname) { override_push(objname); }
+    ~override_scope() { override_pop(); }
+    override_scope(const override_scope&) = delete;
+    override_scope& operator=(const override_scope&) = delete;
+};

@@ -11,8 +11,12 @@
 namespace {
 
 // Expands a 5- or 6-bit channel to 8 bits by repeating its top bits.
-inline std::uint8_t expand5(int v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-inline std::uint8_t expand6(int v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+inline std::uint8_t expand5(int v) {
+    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+}
+inline std::uint8_t expand6(int v) {
+    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
 
 } // namespace
 

@@ -43,7 +43,8 @@ token_list token_list_read(const char* filename) {
 
     while (list.count < token_list_max && std::fgets(line, sizeof line, f)) {
         char* save = nullptr;
-        for (char* tok = strtok_r(line, " \t\r\n", &save); tok; tok = strtok_r(nullptr, " \t\r\n", &save)) {
+        for (char* tok = strtok_r(line, " \t\r\n", &save); tok;
+             tok = strtok_r(nullptr, " \t\r\n", &save)) {
             if (in_phrase) {
                 size_t n = std::strlen(tok);
                 bool closes = n > 0 && tok[n - 1] == '\'';
@@ -80,6 +81,26 @@ token_list token_list_read(const char* filename) {
             mem_realloc(list.tokens, list.count * static_cast<int>(sizeof(char*))));
     }
     return list;
+}
+
+token_list::token_list(token_list&& from) noexcept : tokens(from.tokens), count(from.count) {
+    from.tokens = nullptr;
+    from.count = 0;
+}
+
+token_list& token_list::operator=(token_list&& from) noexcept {
+    if (this != &from) {
+        token_list_free(*this);
+        tokens = from.tokens;
+        count = from.count;
+        from.tokens = nullptr;
+        from.count = 0;
+    }
+    return *this;
+}
+
+token_list::~token_list() {
+    token_list_free(*this);
 }
 
 void token_list_free(token_list& list) {

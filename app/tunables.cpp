@@ -3,6 +3,19 @@
 // 1bitalpha.
 #include "app/tunables.h"
 
+#include "app/tunables/animation.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/competition.h"
+#include "app/tunables/display.h"
+#include "app/tunables/frame.h"
+#include "app/tunables/performance.h"
+#include "app/tunables/rink.h"
+#include "app/tunables/routine.h"
+#include "app/tunables/scrapbook.h"
+#include "app/tunables/skater.h"
+#include "app/tunables/sound.h"
+#include "app/tunables/state.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -253,11 +266,18 @@ void tunables_reset() {
         tunable& row = tunables[i];
         row.step = default_steps[i];
         switch (row.type) {
-        case tt_byte: *static_cast<std::uint8_t*>(row.value) = 0; break;
+        case tt_byte:
+            *static_cast<std::uint8_t*>(row.value) = 0;
+            break;
         case tt_int:
-        case tt_enum: *static_cast<int*>(row.value) = 0; break;
-        case tt_float: *static_cast<float*>(row.value) = 0.0f; break;
-        default: break;
+        case tt_enum:
+            *static_cast<int*>(row.value) = 0;
+            break;
+        case tt_float:
+            *static_cast<float*>(row.value) = 0.0f;
+            break;
+        default:
+            break;
         }
     }
     xres = 640;
@@ -302,8 +322,8 @@ void tunables_reset() {
     hoverstart = 15;
     hoverfinish = 120;
     static const int camtype_defaults[7] = {0, 1, 4, 2, 3, 3, 3};
-    static const float campos_defaults[7][3] = {{0, 0, 0},      {0, 117, -1189}, {0, 92, -828},
-                                                {0, 143, -316}, {2058, 143, 0},  {248, 143, 1185},
+    static const float campos_defaults[7][3] = {{0, 0, 0},        {0, 117, -1189}, {0, 92, -828},
+                                                {0, 143, -316},   {2058, 143, 0},  {248, 143, 1185},
                                                 {-2312, 143, -31}};
     static const float camrot_defaults[7][3] = {{0, 0, 0},   {9, 0, 0},    {6, 0, 0},   {21, 0, 0},
                                                 {8, -90, 0}, {0, -180, 0}, {0, -270, 0}};

@@ -40,5 +40,9 @@ void window_cursor_counter_to(int target) {
     while (cursor_counter < target) cursor_counter = plat().video->show_cursor(true);
 }
 
-int clock_micros() { return static_cast<int>(static_cast<unsigned>(plat().clock->micros())); }
-unsigned clock_ticks() { return plat().clock->ticks_ms(); }
+int clock_micros() {
+    return static_cast<int>(static_cast<unsigned>(plat().clock->micros()));
+}
+unsigned clock_ticks() {
+    return plat().clock->ticks_ms();
+}

@@ -5,6 +5,12 @@ add_library(rink_options INTERFACE)
 target_include_directories(rink_options INTERFACE ${PROJECT_SOURCE_DIR})
 # Math errors are never read from errno, so rounding and min/max can be inlined.
 target_compile_options(rink_options INTERFACE -Wall -Wextra -fno-math-errno)
+# A function or variable with external linkage must be declared (in its owner's header)
+# before it is defined, so a file-local one has to be static or in an anonymous namespace,
+# where -Wunused reports it once nothing uses it. gcc and clang name the check differently.
+target_compile_options(rink_options INTERFACE
+    $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wmissing-declarations>
+    $<$<COMPILE_LANG_AND_ID:CXX,Clang>:-Wmissing-prototypes -Wmissing-variable-declarations>)
 if(RINK_WERROR)
     target_compile_options(rink_options INTERFACE -Werror)
 endif()

@@ -2,10 +2,13 @@
 // other verbs are tools for content authors (inspect, zed, ...).
 #include "app/messages.h"
 #include "app/paths.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
+#include "content/tools/inspect_audio.h"
+#include "content/tools/inspect_model.h"
+#include "content/tools/inspect_scene.h"
+#include "content/tools/zed_tool.h"
 #include "platform/headless/headless.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +20,90 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A verb: rinkdata VERB ARGS... (argv[0] is the verb). Returns the exit code.
+struct rinkdata_verb {
+    const char* verb;
+    const char* usage;
+    int (*fn)(int argc, char** argv);
+};
+
+// An inspect reader by file extension (with the dot, compared without regard to case).
+struct rinkdata_inspect {
+    const char* ext;
+    int (*fn)(const char* filename, const inspect_options& options);
+};
+
+// A data-set writer: writes its files below outdir (a folder that exists).
+using rinkdata_writer = void (*)(const std::string& outdir);
+
+int run_inspect(int argc, char** argv);
+
+// clang-format off
+//    verb       usage                                                run
+constexpr rinkdata_verb verbs[] = {
+    {"inspect", "inspect [--data DIR] FILE [--verbose] [--frame F]", run_inspect},
+    {"zed",     "zed IN OUT",                                        zed_verb},
+    {"unzed",   "unzed IN OUT",                                      unzed_verb},
+};
+
+//    extension  reader
+constexpr rinkdata_inspect inspectors[] = {
+    {".lwo",     inspect_lwo},
+    {".tga",     inspect_picture},
+    {".jpg",     inspect_picture},
+    {".cos",     inspect_picture},
+    {".pcx",     inspect_pcx},
+    {".zed",     inspect_zed},
+    {".4ba",     inspect_movie},
+    {".1ba",     inspect_movie},
+    {".565",     inspect_movie},
+    {".555",     inspect_movie},
+    {".tag",     inspect_tag},
+    {".mid",     inspect_mid},
+    {".lws",     inspect_lws},
+};
+
+// The data set, writer by writer in the order they run: the files and any messages come out
+// in this order.
+constexpr rinkdata_writer writers[] = {
+    write_config,           // config/
+    write_helperobj,        // helperobj/: cursors and fonts
+    write_helperobj_images, // helperobj/: backdrop, marker texture, particle
+    write_license,          // license/
+    write_home,             // home/
+    write_main,             // main/
+    write_options,          // options/
+    write_skater,           // routine/: the skater's objects, images and poses
+    write_bank,             // sound/sound.tag
+    write_tunes,            // sound/*.mid, routine/tunes.txt
+};
+// clang-format on
+
+constexpr bool same_name(const char* a, const char* b, bool fold_case) {
+    for (;; ++a, ++b) {
+        char x = *a, y = *b;
+        if (fold_case) {
+            if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        }
+        if (x != y) return false;
+        if (!x) return true;
+    }
+}
+// A verb or extension listed twice would hide its second row.
+template <typename Row, size_t N>
+constexpr bool names_distinct(const Row (&rows)[N], const char* Row::*name, bool fold_case) {
+    for (size_t i = 0; i < N; ++i)
+        for (size_t k = i + 1; k < N; ++k)
+            if (same_name(rows[i].*name, rows[k].*name, fold_case)) return false;
+    return true;
+}
+static_assert(names_distinct(verbs, &rinkdata_verb::verb, false));
+static_assert(names_distinct(inspectors, &rinkdata_inspect::ext, true));
+
 void usage() {
     std::printf("usage: rinkdata OUTDIR              write the stock data set into OUTDIR\n");
-    std::printf("       rinkdata inspect [--data DIR] FILE [--verbose] [--frame F]\n");
-    for (const rinkdata_verb& v : rinkdata_verbs())
-        std::printf("       rinkdata %s\n", v.usage);
+    for (const rinkdata_verb& v : verbs) std::printf("       rinkdata %s\n", v.usage);
 }
 
 int run_inspect(int argc, char** argv) {
@@ -54,7 +136,7 @@ int run_inspect(int argc, char** argv) {
     }
     std::string ext = path.extension().string();
     const rinkdata_inspect* reader = nullptr;
-    for (const rinkdata_inspect& r : rinkdata_inspectors())
+    for (const rinkdata_inspect& r : inspectors)
         if (!strcasecmp(r.ext, ext.c_str())) reader = &r;
     if (!reader) {
         std::fprintf(stderr, "rinkdata inspect: no reader for %s files\n", ext.c_str());
@@ -92,11 +174,7 @@ int run_build(const char* outdir) {
         return 1;
     }
     std::string root = fs::absolute(outdir).string();
-    std::vector<rinkdata_writer> writers = rinkdata_writers();
-    std::sort(writers.begin(), writers.end(), [](const rinkdata_writer& a, const rinkdata_writer& b) {
-        return a.order != b.order ? a.order < b.order : std::strcmp(a.name, b.name) < 0;
-    });
-    for (const rinkdata_writer& w : writers) w.fn(root);
+    for (rinkdata_writer write : writers) write(root);
     return 0;
 }
 
@@ -109,8 +187,7 @@ int main(int argc, char** argv) {
         usage();
         return argc < 2 ? 2 : 0;
     }
-    if (!std::strcmp(argv[1], "inspect")) return run_inspect(argc - 1, argv + 1);
-    for (const rinkdata_verb& v : rinkdata_verbs())
+    for (const rinkdata_verb& v : verbs)
         if (!std::strcmp(argv[1], v.verb)) return v.fn(argc - 1, argv + 1);
     if (argc == 2 && argv[1][0] != '-') return run_build(argv[1]);
     usage();

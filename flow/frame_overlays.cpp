@@ -1,15 +1,16 @@
 #include "flow/frame_overlays.h"
 
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/text.h"
 
 #include <cstring>
 
-overlay_sprite overlaylist[overlay_max];
-int overlaycount = 0;
+overlay_sprite overlaylist[overlaylist_max];
+int overlaylist_count = 0;
 char hoverlabel[hoverlabel_max];
 int drawcursor = 0;
 int cursornum = 9;
@@ -36,7 +37,9 @@ void draw_entry(const overlay_sprite& e) {
     rect_copy(dx, dy, sx, sy, w, h, src16pitch, e.width, backbuf, e.pixels);
 }
 
-void draw_layer0() { overlaylist_draw(0); }
+void draw_layer0() {
+    overlaylist_draw(0);
+}
 
 // The outline of a rectangle: top and bottom rows, left and right columns, inside the frame.
 void outline(int x0, int y0, int x1, int y1, std::uint16_t c) {
@@ -55,9 +58,9 @@ void outline(int x0, int y0, int x1, int y1, std::uint16_t c) {
 
 } // namespace
 
-void overlay_add(int x, int y, const std::uint16_t* pixels, int width, int height, int layer) {
-    if (overlaycount >= overlay_max) return;
-    overlaylist[overlaycount++] = {x, y, width, height, pixels, layer};
+void overlaylist_add(int x, int y, const std::uint16_t* pixels, int width, int height, int layer) {
+    if (overlaylist_count >= overlaylist_max) return;
+    overlaylist[overlaylist_count++] = {x, y, width, height, pixels, layer};
     if (layer == 0) {
         bgimage = 1;
         display_hooks.background = draw_layer0;
@@ -65,12 +68,12 @@ void overlay_add(int x, int y, const std::uint16_t* pixels, int width, int heigh
 }
 
 void overlaylist_clear() {
-    overlaycount = 0;
+    overlaylist_count = 0;
     bgimage = 0;
 }
 
 void overlaylist_draw(int layer) {
-    for (int i = 0; i < overlaycount; ++i)
+    for (int i = 0; i < overlaylist_count; ++i)
         if (overlaylist[i].layer == layer) draw_entry(overlaylist[i]);
     trace("pitch = %d, xres = %d, yres = %d", src16pitch, xres, yres);
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int overlay_max = 1000;
+constexpr int overlaylist_max = 1000;
 constexpr int hoverlabel_max = 128;
 
 struct overlay_sprite {
@@ -14,8 +14,8 @@ struct overlay_sprite {
     int layer;
 };
 
-extern overlay_sprite overlaylist[overlay_max];
-extern int overlaycount;
+extern overlay_sprite overlaylist[overlaylist_max];
+extern int overlaylist_count;
 extern char hoverlabel[hoverlabel_max];
 extern int drawcursor;
 extern int cursornum;
@@ -23,7 +23,7 @@ extern sprite* cursorsprites;
 extern int cursorcount;
 
 // An add beyond the 1000th entry of a frame is ignored.
-void overlay_add(int x, int y, const std::uint16_t* pixels, int width, int height, int layer);
+void overlaylist_add(int x, int y, const std::uint16_t* pixels, int width, int height, int layer);
 void overlaylist_clear();
 void overlaylist_draw(int layer);
 void hoverlabel_draw();

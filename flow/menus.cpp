@@ -2,33 +2,36 @@
 #include "flow/menus.h"
 
 #include "app/config.h"
-#include "engine/render/debug_overlay.h"
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/animation.h"
+#include "app/tunables/competition.h"
+#include "app/tunables/display.h"
+#include "app/tunables/frame.h"
+#include "app/tunables/rink.h"
+#include "app/tunables/state.h"
 #include "app/window.h"
 #include "engine/model/image.h"
 #include "engine/model/texbuild.h"
+#include "engine/render/debug_overlay.h"
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/pipeline.h"
-#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
-#include "flow/button_hooks.h"
+#include "engine/texture/texture.h"
 #include "flow/frame_overlays.h"
+#include "flow/game_hooks.h"
 #include "flow/screen.h"
-#include "flow/screens.h"
-#include "flow/skater_look.h"
 #include "flow/state.h"
 #include "media/midi.h"
 #include "media/sfx.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 menu_state menu;
 options_state opts;
@@ -40,9 +43,8 @@ namespace {
 // --- common to the menu screens ------------------------------------------------------------
 
 void load_backdrop(const char* dir, const char* file) {
-    dir_push(dir);
+    dir_scope in(dir);
     menu.backdrop = image_load_screen(file, &menu.backdropw, &menu.backdroph, 1);
-    dir_pop();
 }
 
 void free_backdrop() {
@@ -51,7 +53,7 @@ void free_backdrop() {
 }
 
 void draw_menu() {
-    if (menu.backdrop) overlay_add(0, 0, menu.backdrop, menu.backdropw, menu.backdroph, 0);
+    if (menu.backdrop) overlaylist_add(0, 0, menu.backdrop, menu.backdropw, menu.backdroph, 0);
     screen_draw();
 }
 
@@ -60,7 +62,7 @@ void menu_update() {
     screen_tick();
     screen_scene_update();
     if (!moviestarted) {
-        if (!seq_playing(screen.scene) && screen.scenephase == 1) {
+        if (!seq_playing(scenescreen.scene) && scenescreen.scenephase == 1) {
             moviestarted = 1;
         } else {
             draw_menu();
@@ -86,10 +88,17 @@ void menu_exit() {
 
 // The whole loaded scene, camera included, sits 14.5 units lower on these screens.
 void lower_scene() {
-    if (screen.scene) screen.scene->pos.y -= 14.5f;
+    if (scenescreen.scene) scenescreen.scene->pos.y -= 14.5f;
 }
 
-tree* find_body_node(const char* body) { return tree_find_body(body); }
+tree* find_body_node(const char* body) {
+    return tree_find_body(body);
+}
+
+// The skater as the menus show her, once the skater work installs her look.
+void skater_menu_look() {
+    if (game_hooks.skater_menu_look) game_hooks.skater_menu_look(scenescreen.scene);
+}
 
 void set_visible(const char* body, int v) {
     if (tree* t = find_body_node(body)) t->visible = v;
@@ -132,7 +141,9 @@ void draw_name() {
         }
 }
 
-void draw_caret() { draw_glyph(opts.blink ? 1 : 0, opts.namepen); }
+void draw_caret() {
+    draw_glyph(opts.blink ? 1 : 0, opts.namepen);
+}
 
 void upload_name() {
     if (opts.namemat) tex_reload(opts.namemat);
@@ -162,14 +173,15 @@ struct splash_state {
 } // namespace
 
 int name_key_char(int sc) {
+    // The three letter rows of the keyboard, each a run of consecutive scan codes.
     static const char row1[] = "QWERTYUIOP";
     static const char row2[] = "ASDFGHJKL";
     static const char row3[] = "ZXCVBNM";
-    if (sc == 14) return 8;
-    if (sc >= 16 && sc <= 25) return row1[sc - 16];
-    if (sc >= 30 && sc <= 38) return row2[sc - 30];
-    if (sc >= 44 && sc <= 50) return row3[sc - 44];
-    if (sc == 57) return ' ';
+    if (sc == key_backspace) return 8;
+    if (sc >= key_q && sc <= key_p) return row1[sc - key_q];
+    if (sc >= key_a && sc <= key_l) return row2[sc - key_a];
+    if (sc >= key_z && sc <= key_m) return row3[sc - key_z];
+    if (sc == key_space) return ' ';
     return 0;
 }
 
@@ -191,7 +203,7 @@ void splash_fade_step(std::uint16_t* a, const std::uint16_t* b, int count, int l
     // Fields as (shift, mask): 5-5-5 or 5-6-5.
     const int fields565[3][2] = {{11, 31}, {5, 63}, {0, 31}};
     const int fields555[3][2] = {{10, 31}, {5, 31}, {0, 31}};
-    const int (*f)[2] = layout == 1 ? fields565 : fields555;
+    const int(*f)[2] = layout == 1 ? fields565 : fields555;
     for (int i = 0; i < count; ++i) {
         int pa = a[i], pb = b[i], out = pa;
         for (int k = 0; k < 3; ++k) {
@@ -208,7 +220,7 @@ void options_type_key(int key) {
     int ch = name_key_char(key);
     if (key == key_return) {
         opts.nameentry = !opts.nameentry;
-        overlay_name_entry = opts.nameentry;
+        debug_overlay_name_entry = opts.nameentry;
     }
     size_t len = std::strlen(playername);
     if (opts.namepen >= opts.namelimit) {
@@ -228,6 +240,8 @@ void options_type_key(int key) {
     globalkey = 0;
 }
 
+namespace {
+
 // --- home -----------------------------------------------------------------------------------
 
 void home_init() {
@@ -241,11 +255,15 @@ void home_init() {
     trace("changing sound to %d", 10);
     midi_play_tune(10);
     movie_open();
-    skater_menu_look(screen.scene);
-    lod_apply(screen.scene);
+    skater_menu_look();
+    lod_apply(scenescreen.scene);
 }
-void home_update() { menu_update(); }
-void home_exit() { menu_exit(); }
+void home_update() {
+    menu_update();
+}
+void home_exit() {
+    menu_exit();
+}
 
 void home_juskt_click(int, tree*) {
     compete = 0;
@@ -264,11 +282,15 @@ void activities_init() {
         if (mat* m = tree_mat(g, "movie")) curmovie.target = const_cast<mat*>(tex_saved(m->mid));
     load_backdrop("helperobj", "backdrop.tga");
     movie_open();
-    skater_menu_look(screen.scene);
-    lod_apply(screen.scene);
+    skater_menu_look();
+    lod_apply(scenescreen.scene);
 }
-void activities_update() { menu_update(); }
-void activities_exit() { menu_exit(); }
+void activities_update() {
+    menu_update();
+}
+void activities_exit() {
+    menu_exit();
+}
 
 void activities_tourn_click(int, tree* node) {
     if (node && node->button >= 0) buttontable[node->button].target = st_regionals + roundnum;
@@ -282,10 +304,11 @@ void options_init() {
     screen_load("options", "options.lws", false);
     load_backdrop("options", "options.tga");
     movie_open();
-    dir_push("helperobj");
-    opts = {};
-    opts.fontcount = spriteset_load("ten24.tsp", &opts.font);
-    dir_pop();
+    {
+        dir_scope in("helperobj");
+        opts = {};
+        opts.fontcount = spriteset_load("ten24.tsp", &opts.font);
+    }
     if (tree* n = find_body_node("butnambr.lwo")) {
         opts.namemat = tree_mat(n, "surf_entername");
         if (opts.namemat) {
@@ -300,7 +323,7 @@ void options_init() {
     draw_name();
     upload_name();
     opts.namepen = name_pen_for(playername);
-    lod_apply(screen.scene);
+    lod_apply(scenescreen.scene);
 }
 
 void options_update() {
@@ -324,7 +347,7 @@ void options_exit() {
     opts.font = nullptr;
     opts.fontcount = 0;
     opts.nameentry = 0;
-    overlay_name_entry = 0;
+    debug_overlay_name_entry = 0;
     sfx_update();
     screen_drop_debug_rows();
     free_backdrop();
@@ -334,7 +357,7 @@ void options_exit() {
 
 void options_name_click(int, tree*) {
     opts.nameentry = !opts.nameentry;
-    overlay_name_entry = opts.nameentry;
+    debug_overlay_name_entry = opts.nameentry;
 }
 
 void options_printformat_click(int, tree*) {
@@ -352,17 +375,18 @@ void options_detail_click(int, tree*) {
 void splash_init() {
     splash = {};
     drawcursor = 0;
-    dir_push("license");
-    splash.a = image_load_screen("license.tga", &splash.w, &splash.h, 1);
-    splash.b = image_load_screen("test.tga", nullptr, nullptr, 1);
-    dir_pop();
+    {
+        dir_scope in("license");
+        splash.a = image_load_screen("license.tga", &splash.w, &splash.h, 1);
+        splash.b = image_load_screen("test.tga", nullptr, nullptr, 1);
+    }
     splash.deadline = clock_ticks() + 5000;
 }
 
 void splash_update() {
     bgimage = 1;
     if (splash.counter == 1) splash_fade_step(splash.a, splash.b, splash.w * splash.h, bitmode);
-    overlay_add(0, 0, splash.a, splash.w, splash.h, 0);
+    overlaylist_add(0, 0, splash.a, splash.w, splash.h, 0);
     display_beginframe();
     if (static_cast<int>(clock_ticks() - splash.deadline) >= 0) {
         if (splash.counter == 2) state_request(st_home);
@@ -377,17 +401,22 @@ void splash_exit() {
     splash = {};
 }
 
-// --- the exit button, on every screen ---------------------------------------------------------
+// --- the screens, as the program installs them ------------------------------------------------
 
-void exitbutton_click(int, tree*) {
-    if (curstate == st_home) {
-        static const int farewell[5] = {3, 95, 96, 97, 3};
-        drawcursor = 0;
-        sfx_play(farewell[std::rand() % 5]);
-        sfx_wait();
-        state_request(-1);
-    } else {
-        sfx_play(4);
-        state_request(st_activities);
-    }
-}
+constexpr button_hook home_buttons[] = {{bh_home_juskt, home_juskt_click}};
+constexpr button_hook activities_buttons[] = {{bh_activities_tourn, activities_tourn_click}};
+constexpr button_hook options_buttons[] = {
+    {bh_options_name, options_name_click},
+    {bh_options_printformat, options_printformat_click},
+    {bh_options_detail, options_detail_click},
+};
+
+} // namespace
+
+constexpr screen_ops home_screen = {home_init, home_update, home_exit, home_buttons,
+                                    std::size(home_buttons)};
+constexpr screen_ops activities_screen = {activities_init, activities_update, activities_exit,
+                                          activities_buttons, std::size(activities_buttons)};
+constexpr screen_ops options_screen = {options_init, options_update, options_exit, options_buttons,
+                                       std::size(options_buttons)};
+constexpr screen_ops splash_screen = {splash_init, splash_update, splash_exit};

@@ -1,6 +1,8 @@
 #pragma once
-// The menu screens' own state (what survives between them is visible here).
+// The opening splash and the three menu screens (home, activities, options), and the menu
+// screens' own state (what survives between them is visible here).
 #include "flow/sprites.h"
+#include "flow/state.h"
 
 #include <cstdint>
 
@@ -25,6 +27,12 @@ struct options_state {
     int namew = 0, nameh = 0;
 };
 extern options_state opts;
+
+// The screens, with their buttons' handlers, as the program installs them.
+extern const screen_ops home_screen;       // state 0
+extern const screen_ops activities_screen; // state 1
+extern const screen_ops splash_screen;     // state 12
+extern const screen_ops options_screen;    // state 15
 
 // Name entry: the character a scan code types (8 for backspace), 0 for none.
 int name_key_char(int scancode);

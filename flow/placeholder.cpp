@@ -1,9 +1,9 @@
 #include "flow/placeholder.h"
 
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/render/display.h"
 #include "engine/render/text.h"
-#include "flow/state.h"
+#include "flow/frame_overlays.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,3 +16,13 @@ void placeholder_screen_update(int s) {
     int x = (xres - 8 * static_cast<int>(std::strlen(text))) / 2;
     text_draw_ink(x, yres / 2 - 4, text, pack_rgb(247, 89, 143), backbuf, src16pitch);
 }
+
+void placeholder_init() {
+    drawcursor = 1;
+}
+void placeholder_update() {
+    placeholder_screen_update(curstate);
+}
+void placeholder_exit() {}
+
+constexpr screen_ops placeholder_screen = {placeholder_init, placeholder_update, placeholder_exit};

@@ -3,15 +3,17 @@
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "engine/model/image.h"
 #include "engine/render/display.h"
 #include "engine/render/pipeline.h"
-#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/math.h"
 #include "engine/scene/tree.h"
+#include "engine/texture/texture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,13 +25,13 @@ constexpr int key_w = 17;
 constexpr int key_e = 18;
 
 // The screen's state, reset by every init.
-struct ripple_screen {
+struct ripple_state {
     int body = -1;
     tree* node = nullptr;
     float* height = nullptr; // ripple_side x ripple_side, the border stays 0
     float* speed = nullptr;
 };
-ripple_screen screen;
+ripple_state ripple;
 
 inline int cell(int col, int row) {
     return row * ripple_side + col;
@@ -38,9 +40,11 @@ inline int cell(int col, int row) {
 // The grid body: vertex (j, i) is column j, row i of the inner vertices.
 int build_grid() {
     int tw = 0, th = 0;
-    dir_push("helperobj");
-    std::uint8_t* pic = image_load("maptest.tga", &tw, &th);
-    dir_pop();
+    std::uint8_t* pic = nullptr;
+    {
+        dir_scope in("helperobj");
+        pic = image_load("maptest.tga", &tw, &th);
+    }
     if (!pic) fatal("err", "can't find helperobj\\maptest.tga");
     std::uint16_t* pixels = nullptr;
     int pw = 0, ph = 0;
@@ -70,7 +74,7 @@ int build_grid() {
 }
 
 void reset_texels() {
-    body& b = bodies[screen.body];
+    body& b = bodies[ripple.body];
     for (int i = 0; i < ripple_cells; ++i)
         for (int j = 0; j < ripple_cells; ++j)
             b.texels[i * ripple_cells + j] = {static_cast<float>(j), static_cast<float>(i)};
@@ -79,12 +83,12 @@ void reset_texels() {
 } // namespace
 
 int ripple_body() {
-    return screen.body;
+    return ripple.body;
 }
 
 float ripple_height(int col, int row) {
-    if (!screen.height || col < 0 || row < 0 || col >= ripple_side || row >= ripple_side) return 0;
-    return screen.height[cell(col, row)];
+    if (!ripple.height || col < 0 || row < 0 || col >= ripple_side || row >= ripple_side) return 0;
+    return ripple.height[cell(col, row)];
 }
 
 void ripple_splash(int col, int row) {
@@ -95,13 +99,13 @@ void ripple_splash(int col, int row) {
             if (c < 1 || r < 1 || c > ripple_cells || r > ripple_cells) continue;
             const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
             const float raise = 25.0f - 5.0f * d;
-            if (raise > 0) screen.height[cell(c, r)] += raise;
+            if (raise > 0) ripple.height[cell(c, r)] += raise;
         }
 }
 
 void ripple_step() {
-    float* h = screen.height;
-    float* s = screen.speed;
+    float* h = ripple.height;
+    float* s = ripple.speed;
     for (int r = 1; r <= ripple_cells; ++r)
         for (int c = 1; c <= ripple_cells; ++c) {
             const int k = cell(c, r);
@@ -110,7 +114,7 @@ void ripple_step() {
         }
     for (int r = 1; r <= ripple_cells; ++r)
         for (int c = 1; c <= ripple_cells; ++c) h[cell(c, r)] += s[cell(c, r)];
-    body& b = bodies[screen.body];
+    body& b = bodies[ripple.body];
     vec* v = b.verts[0];
     for (int i = 0; i < ripple_cells; ++i)
         for (int j = 0; j < ripple_cells; ++j) v[i * ripple_cells + j].y = h[cell(j + 1, i + 1)];
@@ -119,15 +123,15 @@ void ripple_step() {
 }
 
 void ripple_init() {
-    screen = {};
+    ripple = {};
     const std::size_t cells = static_cast<std::size_t>(ripple_side) * ripple_side;
-    screen.height = static_cast<float*>(mem_alloc_zeroed(cells * sizeof(float)));
-    screen.speed = static_cast<float*>(mem_alloc_zeroed(cells * sizeof(float)));
+    ripple.height = static_cast<float*>(mem_alloc_zeroed(cells * sizeof(float)));
+    ripple.speed = static_cast<float*>(mem_alloc_zeroed(cells * sizeof(float)));
     scene_root = tree_new(4, -1);
-    screen.body = build_grid();
-    screen.node = tree_new(0, screen.body);
-    std::snprintf(screen.node->name, sizeof screen.node->name, "ripplegrid");
-    linkchildtoparent(screen.node, scene_root);
+    ripple.body = build_grid();
+    ripple.node = tree_new(0, ripple.body);
+    std::snprintf(ripple.node->name, sizeof ripple.node->name, "ripplegrid");
+    linkchildtoparent(ripple.node, scene_root);
 
     light_set_ambient(256.0f, 256.0f, 256.0f, 0.3f);
     ndirlights = 0;
@@ -148,13 +152,13 @@ void ripple_init() {
 void ripple_update() {
     if (globalkey == key_w) {
         const std::size_t cells = static_cast<std::size_t>(ripple_side) * ripple_side;
-        std::memset(screen.height, 0, cells * sizeof(float));
-        std::memset(screen.speed, 0, cells * sizeof(float));
+        std::memset(ripple.height, 0, cells * sizeof(float));
+        std::memset(ripple.speed, 0, cells * sizeof(float));
         for (int k = 0; k < 3; ++k)
             ripple_splash(1 + rand_int(ripple_cells), 1 + rand_int(ripple_cells));
     }
     if (globalkey == key_e) {
-        mat& m = bodies[screen.body].mats[0];
+        mat& m = bodies[ripple.body].mats[0];
         m.mhflags ^= HASENVMAP;
         if (!(m.mhflags & HASENVMAP)) reset_texels();
     }
@@ -172,13 +176,15 @@ void ripple_update() {
 }
 
 void ripple_exit() {
-    if (screen.height) mem_free(screen.height);
-    if (screen.speed) mem_free(screen.speed);
+    if (ripple.height) mem_free(ripple.height);
+    if (ripple.speed) mem_free(ripple.speed);
     if (scene_root) tree_free(scene_root);
     scene_root = nullptr;
     curtree = nullptr;
     body_free_above_mark();
     lights_release();
     ndirlights = 0;
-    screen = {};
+    ripple = {};
 }
+
+constexpr screen_ops ripple_screen = {ripple_init, ripple_update, ripple_exit};

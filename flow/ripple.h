@@ -2,6 +2,7 @@
 // State 14: the ripple surface test, a development screen with a deformable textured grid
 // under three coloured lights. W drops splashes, E toggles the reflection map.
 #include "engine/model/body.h"
+#include "flow/state.h"
 
 constexpr int ripple_cells = 75;              // grid vertices per side
 constexpr int ripple_side = ripple_cells + 2; // with a border vertex on each side
@@ -10,6 +11,7 @@ constexpr float ripple_extent = 100.0f;       // the grid spans -100..100 in x a
 void ripple_init();
 void ripple_update();
 void ripple_exit();
+extern const screen_ops ripple_screen; // the three, as the program installs them
 
 // For tests: the grid body (-1 when the screen is not running) and its heights.
 int ripple_body();

@@ -1,7 +1,8 @@
 #pragma once
-// The screen framework: a screen is a LightWave scene whose objects act as 3D buttons. It
-// plays an introduction, binds the objects named in the button table, runs presses and the
-// hover label, plays its exit animation and asks for the next state.
+// The screen framework: a scene screen is a LightWave scene whose objects act as 3D buttons.
+// It plays an introduction, binds the objects named in the button table, runs presses and the
+// hover label, plays its exit animation and asks for the next state. Its running state is
+// `scenescreen`; a screen as the state machine runs it is a screen_ops (flow/state.h).
 
 struct tree;
 
@@ -11,29 +12,63 @@ using button_fn = void (*)(int code, tree* node);
 constexpr int bf_leave = 1;  // after the press, leave for the target state
 constexpr int bf_noexit = 2; // leave without playing the exit animation
 
+// The state of a row bound on every screen (the exit button).
+constexpr int every_state = -1;
+
+// Handler slots. A button row names the slots of its handlers; the screen that owns the
+// buttons fills them with its functions when it is installed (screen_ops::buttons), so the
+// table needs nothing from the screens above flow. An empty slot: the button only plays its
+// sound and changes screens as its row says.
+enum button_slot : int {
+    bh_none = 0,   // always empty
+    bh_exitbutton, // the framework's own, on every screen
+    bh_home_juskt,
+    bh_activities_tourn,
+    bh_options_name,
+    bh_options_printformat,
+    bh_options_detail,
+    bh_createskater_click,
+    bh_createskater_hover,
+    bh_createroutine_click,
+    bh_scrapbook_click,
+    bh_compintro_click,
+    bh_performance_click,
+    bh_kissandcry_click,
+    bh_awards_click,
+    button_slot_count,
+};
+
+// One handler a screen puts into a slot (a null function leaves the slot empty).
+struct button_hook {
+    button_slot slot;
+    button_fn fn;
+};
+
+extern button_fn button_handlers[button_slot_count];
+void button_hooks_install(const button_hook* hooks, int n);
+
 struct button_row {
     const char* object; // body name, lower case
     const char* label;
     int flags;
-    int state; // -1: every state
+    int state; // every_state, or the screen's
     int target;
     int sound; // -1: none
     float pulse;
     int presstime; // ms from the press to the handler
     int hold;
     int collapse;
-    button_fn onclick;
-    button_fn onhover;
+    button_slot onclick;
+    button_slot onhover;
 };
 
 constexpr int button_count = 125;
 extern button_row buttontable[button_count];
 
 constexpr int scene_root_children = 3000;
-constexpr int hover_rows_max = 30;
 
 // The current screen's scene state; reset by each load.
-struct screen_state {
+struct scenescreen_state {
     tree* scene = nullptr;
     int lastframe = 0;
     int scenephase = 0;  // 1 introduction, 0 idle, 2 exit animation
@@ -46,7 +81,7 @@ struct screen_state {
     int skipping = 0;
     int target = 0;
 };
-extern screen_state screen;
+extern scenescreen_state scenescreen;
 
 int screen_introend(int state);
 void screen_load(const char* dir, const char* lwsfile, bool skipintro);
@@ -61,9 +96,6 @@ void screen_drop_debug_rows();
 void screen_scene_update();
 // Begins the frame (backdrop or background colour) and draws the scene.
 void screen_draw();
-
-// The button of a node (row index) or -1.
-int button_of(const tree* node);
 
 // The first visible node of the current scene whose body has this name (any case).
 tree* screen_find_visible_body(const char* body);

@@ -5,16 +5,13 @@
 #include "app/messages.h"
 #include "engine/model/image.h"
 #include "engine/render/draw2d.h"
+#include "platform/bytes.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 int layout_flags(int mhflags) {
     if (mhflags & 0x100) return 0x100;
@@ -31,7 +28,8 @@ int spriteset_load(const char* filename, sprite** out) {
     if (!f) return 0;
     std::vector<std::uint8_t> data;
     std::uint8_t buf[65536];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) data.insert(data.end(), buf, buf + got);
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        data.insert(data.end(), buf, buf + got);
     std::fclose(f);
 
     // The counts and offsets are checked against what the file holds, so a damaged set ends
@@ -40,32 +38,39 @@ int spriteset_load(const char* filename, sprite** out) {
         fatal("err", "sprite set %s is damaged: %s", filename, what);
     };
     if (data.size() < 4) damaged("no sprite count");
-    std::uint32_t n = le32(data.data());
+    std::uint32_t n = le_u32(data.data());
     if (n > (data.size() - 4) / 4) damaged("more offsets than the file holds");
-    sprite* set = static_cast<sprite*>(mem_alloc_zeroed(static_cast<int>(n ? n : 1) * static_cast<int>(sizeof(sprite))));
+    // The sprites read so far are given back when a later one turns out damaged (the test
+    // hook unwinds through here; the program itself ends).
+    struct partial_set {
+        sprite* set;
+        int n = 0;
+        ~partial_set() { spriteset_free(set, n); }
+    };
+    const int setsize = static_cast<int>(n ? n : 1) * static_cast<int>(sizeof(sprite));
+    partial_set built{static_cast<sprite*>(mem_alloc_zeroed(setsize))};
+    sprite* set = built.set;
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::uint32_t off = le32(&data[4 + 4 * i]);
-        if (off > data.size() || data.size() - off < 8) {
-            spriteset_free(set, static_cast<int>(i));
-            damaged("a sprite lies past the end");
-        }
-        std::uint32_t w = le32(&data[off]);
-        std::uint32_t h = le32(&data[off + 4]);
+        std::uint32_t off = le_u32(&data[4 + 4 * i]);
+        if (off > data.size() || data.size() - off < 8) damaged("a sprite lies past the end");
+        std::uint32_t w = le_u32(&data[off]);
+        std::uint32_t h = le_u32(&data[off + 4]);
         std::uint64_t bytes = static_cast<std::uint64_t>(w) * h * 3;
-        if (w > 65535 || h > 65535 || bytes > data.size() - off - 8) {
-            spriteset_free(set, static_cast<int>(i));
+        if (w > 65535 || h > 65535 || bytes > data.size() - off - 8)
             damaged("a sprite's pixels run past the end");
-        }
         set[i].width = static_cast<int>(w);
         set[i].height = static_cast<int>(h);
         set[i].pixels = mem_alloc(static_cast<int>(bytes));
         std::memcpy(set[i].pixels, &data[off + 8], bytes);
+        built.n = static_cast<int>(i) + 1;
     }
+    built.set = nullptr; // the caller's now
     *out = set;
     return static_cast<int>(n);
 }
 
-void sprite_convert(const std::uint8_t* bgr, std::uint16_t* dst, int mhflags, int width, int height) {
+void sprite_convert(const std::uint8_t* bgr, std::uint16_t* dst, int mhflags, int width,
+                    int height) {
     if (width <= 0 || height <= 0) return;
     int layout = layout_flags(mhflags);
     int w = width, h = height;
@@ -105,8 +110,8 @@ int spritefont_draw(const sprite* set, int n, int x, int y, const char* text, st
         int code = static_cast<unsigned char>(*c);
         if (code >= n) continue;
         const sprite& g = set[code];
-        blit_key(static_cast<const std::uint16_t*>(g.pixels), pixels, x, y, g.width, g.height, clipw,
-                 cliph, pitch, 0);
+        blit_key(static_cast<const std::uint16_t*>(g.pixels), pixels, x, y, g.width, g.height,
+                 clipw, cliph, pitch, 0);
         x += g.width;
     }
     return x;

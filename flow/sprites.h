@@ -16,7 +16,8 @@ int spriteset_load(const char* filename, sprite** out);
 // 0x200 1-5-5-5, 0x400 5-6-5, else 5-5-5), colour-keyed: pure black becomes transparent.
 void spriteset_to_texture(sprite* set, int n, int mhflags);
 // One picture into a caller's 16-bit block, same conversion, source kept.
-void sprite_convert(const std::uint8_t* bgr, std::uint16_t* dst, int mhflags, int width, int height);
+void sprite_convert(const std::uint8_t* bgr, std::uint16_t* dst, int mhflags, int width,
+                    int height);
 // Converts every sprite to the display layout (1 = 5-6-5, 0 = 5-5-5) with no key adjustment;
 // other layouts leave the set as it is.
 void spriteset_to_display(sprite* set, int n, int layout);

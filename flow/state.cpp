@@ -2,9 +2,11 @@
 
 #include "app/input.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/frame.h"
+#include "app/tunables/state.h"
+#include "flow/game_hooks.h"
 #include "flow/placeholder.h"
-#include "flow/screens.h"
+#include "flow/screen.h"
 
 #include <iterator>
 
@@ -13,41 +15,68 @@ int statepending = 1;
 int staterunning = 1;
 int stateframes = 0;
 
+// The game's hooks (flow/game_hooks.h): the program installs them together with the screens.
+game_hooks_t game_hooks;
+
 namespace {
 
+// The states' names, for traces and the placeholder.
 // clang-format off
-//                                   init                   update                   exit
-state_row state_table[] = {
-    /*  0 */ {"home",          home_init,          home_update,          home_exit},
-    /*  1 */ {"activities",    activities_init,    activities_update,    activities_exit},
-    /*  2 */ {"createskater",  createskater_init,  createskater_update,  createskater_exit},
-    /*  3 */ {"createroutine", createroutine_init, createroutine_update, createroutine_exit},
-    /*  4 */ {"scrapbook",     scrapbook_init,     scrapbook_update,     scrapbook_exit},
-    /*  5 */ {"regionals",     regionals_init,     regionals_update,     regionals_exit},
-    /*  6 */ {"sectionals",    sectionals_init,    sectionals_update,    sectionals_exit},
-    /*  7 */ {"nationals",     nationals_init,     nationals_update,     nationals_exit},
-    /*  8 */ {"worlds",        worlds_init,        worlds_update,        worlds_exit},
-    /*  9 */ {"performance",   performance_init,   performance_update,   performance_exit},
-    /* 10 */ {"kissandcry",    kissandcry_init,    kissandcry_update,    kissandcry_exit},
-    /* 11 */ {"awards",        awards_init,        awards_update,        awards_exit},
-    /* 12 */ {"splash",        splash_init,        splash_update,        splash_exit},
-    /* 13 */ {"intromovie",    intromovie_init,    intromovie_update,    intromovie_exit},
-    /* 14 */ {"ripple",        ripple_init,        ripple_update,        ripple_exit},
-    /* 15 */ {"options",       options_init,       options_update,       options_exit},
-    /* 16 */ {"credits",       credits_init,       credits_update,       credits_exit},
-    /* 17 */ {"winmovie",      winmovie_init,      winmovie_update,      winmovie_exit},
-    /* 18 */ {"justskate",     justskate_init,     justskate_update,     justskate_exit},
+constexpr const char* state_names[] = {
+    /*  0 */ "home",
+    /*  1 */ "activities",
+    /*  2 */ "createskater",
+    /*  3 */ "createroutine",
+    /*  4 */ "scrapbook",
+    /*  5 */ "regionals",
+    /*  6 */ "sectionals",
+    /*  7 */ "nationals",
+    /*  8 */ "worlds",
+    /*  9 */ "performance",
+    /* 10 */ "kissandcry",
+    /* 11 */ "awards",
+    /* 12 */ "splash",
+    /* 13 */ "intromovie",
+    /* 14 */ "ripple",
+    /* 15 */ "options",
+    /* 16 */ "credits",
+    /* 17 */ "winmovie",
+    /* 18 */ "justskate",
 };
 // clang-format on
-static_assert(std::size(state_table) == statecount);
+static_assert(std::size(state_names) == statecount);
 
-bool valid(int s) { return s >= 0 && s < statecount; }
+// The state table: the screen installed for each state; null shows the placeholder.
+const screen_ops* state_table[statecount] = {};
+
+bool valid(int s) {
+    return s >= 0 && s < statecount;
+}
+
+const screen_ops& ops_of(int s) {
+    return state_table[s] ? *state_table[s] : placeholder_screen;
+}
+
+void run(void (*op)()) {
+    if (op) op();
+}
 
 } // namespace
 
-state_row* state_table_rows() { return state_table; }
+void state_install(const screen_ops* const (&screens)[statecount]) {
+    for (int s = 0; s < statecount; ++s) {
+        state_table[s] = screens[s];
+        if (screens[s]) button_hooks_install(screens[s]->buttons, screens[s]->nbuttons);
+    }
+}
 
-const char* state_name(int s) { return valid(s) ? state_table[s].name : "none"; }
+const screen_ops* state_screen(int s) {
+    return valid(s) ? state_table[s] : nullptr;
+}
+
+const char* state_name(int s) {
+    return valid(s) ? state_names[s] : "none";
+}
 
 void state_request(int s) {
     statepending = 1;
@@ -61,7 +90,7 @@ int state_tick() {
         trace("changestate %d to %d", curstate, state2);
         if (valid(curstate)) {
             trace("^^^^^^^^^    begin state %d exit    ^^^^^^^^^", curstate);
-            state_table[curstate].exit();
+            run(ops_of(curstate).exit);
             trace("VVVVVVVVV    end state %d exit    VVVVVVVVV", curstate);
         }
         // Read only now, so a request made by the exit redirects the change in progress.
@@ -72,12 +101,12 @@ int state_tick() {
             return 0;
         }
         trace("^^^^^^^^^    begin state %d init    ^^^^^^^^^", curstate);
-        state_table[curstate].init();
+        run(ops_of(curstate).init);
         stateframes = 0;
         trace("VVVVVVVVV    end state %d init    VVVVVVVVV", curstate);
     }
     if (staterunning) {
-        state_table[curstate].update();
+        run(ops_of(curstate).update);
         if (stateframes < stateframes_max) ++stateframes;
     }
     return staterunning;

@@ -2,6 +2,10 @@
 // The state machine of screens: 19 states, each a row {init, update, exit}. A change is
 // requested at any time and carried out at the start of the next tick: the old state's
 // exit, then the new state's init, then its first update.
+//
+// The machine knows the states' names but none of their screens: each screen's own module
+// defines its screen_ops, and the program installs one per state at start-up. A state with
+// no screen installed shows the placeholder (flow/placeholder.h).
 
 constexpr int statecount = 19;
 constexpr int state_none = -1000000; // curstate before the first tick
@@ -29,11 +33,17 @@ enum state_id : int {
     st_justskate = 18,
 };
 
-struct state_row {
-    const char* name;
-    void (*init)();
-    void (*update)();
-    void (*exit)();
+struct button_hook; // flow/screen.h
+
+// A screen as its state runs it: the three operations of its row, and the handlers it puts
+// into the button table's slots. A null operation is skipped; a screen without buttons of its
+// own has no hooks.
+struct screen_ops {
+    void (*init)() = nullptr;
+    void (*update)() = nullptr;
+    void (*exit)() = nullptr;
+    const button_hook* buttons = nullptr;
+    int nbuttons = 0;
 };
 
 extern int curstate;
@@ -48,5 +58,8 @@ const char* state_name(int s);
 // Back to the state before the first tick (tests).
 void state_reset();
 
-// Tests replace the table's operations to watch the order of calls.
-state_row* state_table_rows();
+// Installs one screen per state, in state order (the program's list); a null entry leaves the
+// state to the placeholder. Each installed screen's button hooks go into their slots.
+void state_install(const screen_ops* const (&screens)[statecount]);
+// The screen installed for a state, or null (the placeholder, or no such state).
+const screen_ops* state_screen(int s);

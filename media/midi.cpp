@@ -6,7 +6,9 @@
 #include "app/files.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/animation.h"
+#include "app/tunables/sound.h"
+#include "platform/bytes.h"
 #include "platform/midi.h"
 #include "platform/platform.h"
 
@@ -27,10 +29,6 @@ int starttime = 0;    // music time at which the current play started
 int position = 0;     // song position at the last pause or seek
 int startpoint = 0;   // where the next play starts
 int repeats = 0;
-
-std::uint32_t be32(const unsigned char* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
 
 // A variable-length quantity of at most 4 bytes inside [p, end).
 bool varlen(const unsigned char*& p, const unsigned char* end, std::uint32_t& v) {
@@ -100,18 +98,18 @@ bool play_from_startpoint() {
 
 bool midi_file_check(const unsigned char* data, unsigned long size, int* division) {
     if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0) return false;
-    const std::uint32_t hlen = be32(data + 4);
+    const std::uint32_t hlen = be_u32(data + 4);
     if (hlen < 6 || hlen > size - 8) return false;
-    const int format = (data[8] << 8) | data[9];
-    const int ntracks = (data[10] << 8) | data[11];
-    const int div = (data[12] << 8) | data[13];
+    const int format = be_u16(data + 8);
+    const int ntracks = be_u16(data + 10);
+    const int div = be_u16(data + 12);
     if (format > 1 || ntracks < 1 || (format == 0 && ntracks != 1)) return false;
     if (div == 0 || (div & 0x8000)) return false; // SMPTE time codes are not played
     unsigned long at = 8 + hlen;
     int found = 0;
     while (found < ntracks) {
         if (size - at < 8) return false;
-        const std::uint32_t len = be32(data + at + 4);
+        const std::uint32_t len = be_u32(data + at + 4);
         if (len > size - at - 8) return false;
         if (std::memcmp(data + at, "MTrk", 4) == 0) {
             if (!track_check(data + at + 8, data + at + 8 + len)) return false;
@@ -189,10 +187,9 @@ void midi_play(const char* filename, int count) {
 
 void midi_play_tune(int index) {
     if (!domusic || !tunelist || index < 0 || index >= tunecount) return;
-    dir_push("sound");
+    dir_scope in("sound");
     trace("changing sound to %d", index);
     midi_play(tunelist[index].filename, 9999);
-    dir_pop();
 }
 
 void midi_pause() {

@@ -1,10 +1,9 @@
 #pragma once
 // MIDI music: one Standard MIDI file at a time from the "sound" directory, played through the
-// platform synthesiser. Positions are music time: 768 ticks per quarter note, running with
-// the song's tempo. When midi_init has failed (or was never called because domusic is 0)
-// every other operation does nothing.
-
-constexpr int midi_ticks_per_quarter = 768;
+// platform synthesiser. Positions are music time: midi_ticks_per_quarter (platform/midi.h)
+// ticks per quarter note, running with the song's tempo. When midi_init has failed (or was
+// never called because domusic is 0) every other operation does nothing.
+#include "platform/midi.h"
 
 // Player states.
 enum midi_player_state : int {

@@ -1,10 +1,11 @@
-// Sound effects: the sound bank in the platform mixer, and the 8 voices that play it.
+// Sound effects: the sound bank in the platform mixer, and the voices that play it.
 #include "media/sfx.h"
 
 #include "app/files.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/sound.h"
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -33,13 +34,6 @@ int lastvoice = -1;
 bool soundpresent = false;
 audio_service* mixer = nullptr;
 
-std::uint32_t get32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-int get16(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
 void clear_tables() {
     for (int& m : masters) m = -1;
     for (int& v : voices) v = -1;
@@ -61,12 +55,12 @@ int load_entry(std::FILE* f, long file_size, int i, std::uint32_t offset) {
     std::uint32_t size = 0;
     if (header_read) {
         // Mono when 1 channel, stereo when more.
-        fmt.channels = get16(h + 22) == 1 ? 1 : 2;
-        fmt.rate = static_cast<int>(get32(h + 24));
-        fmt.block_align = get16(h + 32);
-        fmt.bits = get16(h + 34);
-        size = get32(h + 40);
-        if (get16(h + 22) == 0) fmt.channels = 0;
+        fmt.channels = le_u16(h + 22) == 1 ? 1 : 2;
+        fmt.rate = static_cast<int>(le_u32(h + 24));
+        fmt.block_align = le_u16(h + 32);
+        fmt.bits = le_u16(h + 34);
+        size = le_u32(h + 40);
+        if (le_u16(h + 22) == 0) fmt.channels = 0;
     }
     int buffer = -1;
     if (header_read && size > 0 && size <= max_sound_bytes && fmt.rate > 0)
@@ -118,8 +112,8 @@ int Sound_LoadTag(const char* path) {
     std::vector<std::uint8_t> table;
     bool ok = std::fread(head, 1, sizeof head, f) == sizeof head;
     if (ok) {
-        n = get32(head);
-        // Only the first 256 entries have a master slot; the rest are ignored.
+        n = le_u32(head);
+        // Only the first sfx_max_sounds entries have a master slot; the rest are ignored.
         if (n > sfx_max_sounds) n = sfx_max_sounds;
         table.resize(static_cast<size_t>(n) * entry_size);
         ok = n == 0 || std::fread(table.data(), 1, table.size(), f) == table.size();
@@ -130,7 +124,7 @@ int Sound_LoadTag(const char* path) {
         return -1;
     }
     for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t offset = get32(&table[i * entry_size + 48]);
+        const std::uint32_t offset = le_u32(&table[i * entry_size + 48]);
         if (load_entry(f, file_size, static_cast<int>(i), offset) < 0) {
             std::fclose(f);
             return -1;

@@ -1,10 +1,13 @@
 #pragma once
 // Sound effects: the sound bank (sound\sound.tag) loaded into the platform mixer at start-up,
-// played by index on up to 8 voices that share the loaded sample data. Everything does
-// nothing while no mixer is present (sound off, or start-up failed).
+// played by index on up to sfx_max_voices voices that share the loaded sample data.
+// Everything does nothing while no mixer is present (sound off, or start-up failed).
+#include "platform/audio.h"
 
-constexpr int sfx_max_sounds = 256;
-constexpr int sfx_max_voices = 8;
+// The mixer's own limits (platform/audio.h): a master per bank entry, one of its voices per
+// sfx voice.
+constexpr int sfx_max_sounds = audio_max_sounds;
+constexpr int sfx_max_voices = audio_max_voices;
 
 // Start-up and shutdown (program entry). Sound_Init returns 1 at once when dosound is 0;
 // 0 means the mixer could not be made. Sound_LoadTag: 1 loaded (or nothing to do), 0 the

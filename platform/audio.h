@@ -60,7 +60,6 @@ struct audio_service {
     virtual bool stream_stop() = 0;
     virtual int stream_position() = 0;
     virtual bool stream_playing() = 0;
-    virtual bool stream_set_volume(int volume) = 0;
     virtual void stream_release() = 0;
 
     // The music source mixed in after the sounds (null to remove it). Returns once the device

@@ -1,8 +1,11 @@
 #pragma once
 // The MIDI synthesiser: a Standard MIDI file player rendered into the audio mixer. Music
-// time is 768 ticks per quarter note, converted from the file's own division; the clock
-// runs with the tempo of the song that plays (and on at the last tempo when none plays).
+// time is midi_ticks_per_quarter ticks per quarter note, converted from the file's own
+// division; the clock runs with the tempo of the song that plays (and on at the last tempo
+// when none plays).
 #include <cstddef>
+
+constexpr int midi_ticks_per_quarter = 768; // music time
 
 struct audio_service;
 

@@ -30,9 +30,10 @@ struct window_state {
 struct input_event {
     enum kind_t : int { key = 0, mouse_motion = 1, mouse_button = 2 };
     int kind = key;
-    int code = 0;   // key: scan code (PC set 1, E0 keys + 128); mouse_button: 0 left, 1 right, 2 middle
-    int down = 0;   // key / mouse_button: 1 pressed, 0 released
-    int dx = 0;     // mouse_motion: relative motion in pixels
+    int code =
+        0; // key: scan code (PC set 1, E0 keys + 128); mouse_button: 0 left, 1 right, 2 middle
+    int down = 0; // key / mouse_button: 1 pressed, 0 released
+    int dx = 0;   // mouse_motion: relative motion in pixels
     int dy = 0;
 };
 
@@ -105,9 +106,9 @@ struct platform_services {
     clock_service* clock = nullptr;
     input_service* input = nullptr;
     instance_service* instance = nullptr;
-    audio_service* audio = nullptr; // platform/audio.h
-    midi_service* midi = nullptr;   // platform/midi.h
-    gl3d_service* gl3d = nullptr;   // platform/gl3d.h (null: no 3D device)
+    audio_service* audio = nullptr;    // platform/audio.h
+    midi_service* midi = nullptr;      // platform/midi.h
+    gl3d_service* gl3d = nullptr;      // platform/gl3d.h (null: no 3D device)
     dialog_service* dialogs = nullptr; // platform/dialogs.h
     bool headless = false;
 };

@@ -1,29 +1,33 @@
 #include "program/game.h"
 
 #include "app/config.h"
-#include "engine/render/debug_overlay.h"
-#include "program/replay.h"
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/competition.h"
+#include "app/tunables/display.h"
+#include "app/tunables/frame.h"
+#include "app/tunables/sound.h"
+#include "app/tunables/state.h"
 #include "app/window.h"
 #include "engine/model/body.h"
 #include "engine/model/texbuild.h"
+#include "engine/render/debug_overlay.h"
 #include "engine/render/device_dialog.h"
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/tree.h"
 #include "flow/frame_overlays.h"
+#include "flow/game_hooks.h"
 #include "flow/state.h"
-#include "game/routine/routine.h"
-#include "game/scrapbook/snapshot.h"
-#include "game/skater/skater.h"
 #include "media/midi.h"
 #include "media/sfx.h"
 #include "platform/platform.h"
+#include "program/replay.h"
+#include "program/screens.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -38,6 +42,11 @@ stat_ring ring1, ring2;
 int endofwait = 0;
 int lastmx = -1, lastmy = -1;
 
+// A game hook that is not installed yet is skipped.
+void run(void (*hook)()) {
+    if (hook) hook();
+}
+
 float rate(int micros) {
     // A frame that took no time (the virtual clock without a wait) has no finite rate.
     return micros > 0 ? 1000000.0f / static_cast<float>(micros)
@@ -45,11 +54,12 @@ float rate(int micros) {
 }
 
 void startup() {
-    // 1-2: the data root (set by the entry), then the object overrides.
+    // The object overrides, read from config/ under the data root the entry has set.
     dir_set("config");
     override_load();
     dir_set("");
-    // 3: later files win, so config3.txt has the last word.
+    // The set-up, options and tune lists, then the configuration files: later files win,
+    // so config3.txt has the last word.
     setup_read();
     options_read();
     tunes_read();
@@ -67,9 +77,9 @@ void engine_startup() {
     trace("^^^^^^^^^    begin main init");
     camzoom = 3.0f;
     camaspect = 1.0f;
-    seqlist_read();
+    run(game_hooks.seqlist_read);
     lod_load();
-    skater_colours_from_tunables();
+    run(game_hooks.skater_colours_from_tunables);
     trace("VVVVVVVVV    end main init");
     hw3d = devlist[selected >= 0 && selected < devcount ? selected : 0].hardware3d ? 1 : 0;
     if (!display_open(selected, 1)) fatal("Error", "Engine Init Fail");
@@ -86,8 +96,8 @@ void engine_startup() {
     if (hw3d && usesysmembuffer == 0) usesysmembuffer = 1;
     display_alloc_work(xres, yres);
     if (!InitWinput()) fatal("Error", "InitWinput() Failed!");
-    catalogue_read();
-    skater_prepare_scene();
+    run(game_hooks.catalogue_read);
+    run(game_hooks.skater_prepare_scene);
     camera_free();
     body_mark();
 }
@@ -107,17 +117,17 @@ void shutdown_routine() {
     if (domusic) midi_close();
     lod_free();
     body_unmark();
-    catalogue_free();
+    run(game_hooks.catalogue_free);
     body_free_above_mark();
     if (usegdi) display_free_gdi_frame();
-    skater_release_textures();
+    run(game_hooks.skater_release_textures);
 }
 
 bool one_frame(const run_options& opt) {
     ++loopframe;
     replay_frame_start(loopframe);
 
-    // 1: activation.
+    // While the window is inactive the game idles, its music paused, until it is back.
     if (window_deactivated()) {
         plat().video->set_idle_priority(true);
         if (domusic) midi_pause();
@@ -146,7 +156,7 @@ bool one_frame(const run_options& opt) {
     globalmy480 = globalmy * 480 / yres;
 
     state_debug_keys(globalkey, keystate[key_lshift] || keystate[key_rshift] ? 1 : 0);
-    overlay_keys(globalkey);
+    debug_overlay_keys(globalkey);
     if (keychange[key_f1] && keystate[key_f1] && hw3d) {
         keychange[key_f1] = 0;
         uselighting = !uselighting;
@@ -159,11 +169,11 @@ bool one_frame(const run_options& opt) {
 
     frame_wait();
     if (hw3d) display_lock2d();
-    overlay_draw();
+    debug_overlay_draw();
     if (xres >= 512) hoverlabel_draw();
     frame_rate_mode();
     overlaylist_draw(1);
-    scrap_capture();
+    run(game_hooks.scrap_capture);
     if (paused) dim_frame(backbuf, src16pitch);
     cursor_draw();
     if (hw3d) display_unlock2d();
@@ -214,11 +224,32 @@ void frame_rate_mode() {
             compspeed = 1;
     }
     switch (compspeed) {
-    case 0: framenum = frameden = 1; framescale = 1.0f; break;
-    case 1: framenum = 2; frameden = 1; framescale = 2.0f; fpswanted = 15; framestep = 2; break;
-    case 2: framenum = 3; frameden = 2; framescale = 1.5f; fpswanted = 20; framestep ^= 3; break;
-    case 3: framenum = frameden = 1; framescale = 1.0f; fpswanted = 30; framestep = 1; break;
-    default: break;
+    case 0:
+        framenum = frameden = 1;
+        framescale = 1.0f;
+        break;
+    case 1:
+        framenum = 2;
+        frameden = 1;
+        framescale = 2.0f;
+        fpswanted = 15;
+        framestep = 2;
+        break;
+    case 2:
+        framenum = 3;
+        frameden = 2;
+        framescale = 1.5f;
+        fpswanted = 20;
+        framestep ^= 3;
+        break;
+    case 3:
+        framenum = frameden = 1;
+        framescale = 1.0f;
+        fpswanted = 30;
+        framestep = 1;
+        break;
+    default:
+        break;
     }
     if (paused) {
         framestep = 0;
@@ -251,6 +282,7 @@ void frame_reset() {
 
 int game_main(const run_options& opt) {
     if (plat().instance->another_instance("RKS")) return 0;
+    screens_install();
     mem_heap_create();
 
     char cwd[dataroot_max];
@@ -273,16 +305,16 @@ int game_main(const run_options& opt) {
     if (usegdi) display_create_gdi_frame(xres, yres);
     engine_startup();
 
-    dir_push("helperobj");
-    cursor_sprites_load();
-    dir_pop();
+    {
+        dir_scope in("helperobj");
+        cursor_sprites_load();
+    }
     if (domusic && !midi_init()) notify("Error", "Couldn't init DirectMusic");
     if (!Sound_Init()) fatal("Error", "Sound_Init() Failed");
-    movie_build_sound = sfx_play; // the cues while a texture movie file is being built
+    texbuild_hooks.movie_build_sound = sfx_play; // the cues while a movie file is being built
     if (dosound) {
-        dir_push("");
+        dir_scope in("");
         if (!Sound_LoadTag("sound\\sound.tag")) fatal("Error", "Sound_LoadTag Failed");
-        dir_pop();
     }
     lasttime = clock_micros();
     display_setoptions(renderopts);

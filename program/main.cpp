@@ -1,14 +1,13 @@
 // rinkside: the game. With no options it behaves as it always has (the data root is the
 // current directory's data/); the options are for players on Linux and for the tests.
-#include "program/game.h"
-#include "program/replay.h"
-#include "program/replay_screens.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/gl3d.h"
 #include "platform/headless/headless.h"
 #include "platform/midi.h"
 #include "platform/sdl/sdl_platform.h"
+#include "program/game.h"
+#include "program/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +16,14 @@
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: rinkside [--data DIR] [--windowed] [--headless] [--replay FILE]\n"
-                 "                [--frames N] [--audio-out FILE.wav] [--help] [--version]\n"
-                 "  --data DIR        read the game's data from DIR instead of ./data\n"
-                 "  --windowed        run in a window instead of full screen\n"
-                 "  --headless        no window and no audio device; a virtual clock\n"
-                 "  --replay FILE     play the replay script FILE\n"
-                 "  --frames N        end after N frames\n"
-                 "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n");
+    std::fprintf(out, "usage: rinkside [--data DIR] [--windowed] [--headless] [--replay FILE]\n"
+                      "                [--frames N] [--audio-out FILE.wav] [--help] [--version]\n"
+                      "  --data DIR        read the game's data from DIR instead of ./data\n"
+                      "  --windowed        run in a window instead of full screen\n"
+                      "  --headless        no window and no audio device; a virtual clock\n"
+                      "  --replay FILE     play the replay script FILE\n"
+                      "  --frames N        end after N frames\n"
+                      "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n");
 }
 
 } // namespace
@@ -93,7 +91,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);
         return 1;
     }
-    replay_add_screen_verbs();
     if (opt.replay && !replay_load(opt.replay)) return replay_exit_code();
     int code = game_main(opt);
     audio_capture_close();

@@ -3,10 +3,12 @@
 #include "app/input.h"
 #include "app/png.h"
 #include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/render/display.h"
 #include "flow/state.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
+#include "program/replay_screens.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,26 +20,23 @@
 
 namespace {
 
-struct value_reader {
-    std::string name;
-    replay_value_fn fn;
+// A value expect and await can read besides the tunables, curstate and stateframes: fn
+// writes its text (compared as text).
+struct replay_value {
+    const char* name;
+    void (*fn)(std::string& out);
 };
 
-std::vector<replay_verb> verbs;
-std::vector<value_reader> values;
+// The verb and value tables (below the verbs' functions); null for an unknown name.
+const replay_verb* find_verb(const std::string& name);
+const replay_value* find_value(const std::string& name);
+
 std::vector<replay_line> lines;
 std::string startdir;
 size_t active_end = 0; // lines [0, active_end) have resolved frames
 bool loaded = false;
 int exit_code = 0;
-bool builtins_added = false;
 std::vector<input_event> next_frame_events;
-
-const replay_verb* find_verb(const std::string& name) {
-    for (const replay_verb& v : verbs)
-        if (name == v.name) return &v;
-    return nullptr;
-}
 
 // Splits a line into words; a word starting with a single quote runs to the next word that
 // ends with one, joined by single spaces (names with spaces, as configuration files write
@@ -109,13 +108,11 @@ current_value read_value(const std::string& name) {
         v.ival = name == "curstate" ? curstate : stateframes;
         return v;
     }
-    for (const value_reader& r : values) {
-        if (r.name == name) {
-            v.known = true;
-            v.is_text = true;
-            r.fn(v.text);
-            return v;
-        }
+    if (const replay_value* r = find_value(name)) {
+        v.known = true;
+        v.is_text = true;
+        r->fn(v.text);
+        return v;
     }
     const tunable* row = tunable_find(name.c_str());
     if (row && row->type != tt_label) {
@@ -135,13 +132,15 @@ std::string check_value(const std::string& name, const std::string& value) {
     if (!v.row) return parse_int(value, i) ? std::string() : "not a number: " + value;
     switch (v.row->type) {
     case tt_float:
-    case tt_double: return parse_float(value, d) ? std::string() : "not a number: " + value;
+    case tt_double:
+        return parse_float(value, d) ? std::string() : "not a number: " + value;
     case tt_enum:
         if (parse_int(value, i)) return {};
         for (int k = 0; k < tunable_enum_count(*v.row); ++k)
             if (value == v.row->names[k]) return {};
         return "not a value of " + name + ": " + value;
-    default: return parse_int(value, i) ? std::string() : "not a number: " + value;
+    default:
+        return parse_int(value, i) ? std::string() : "not a number: " + value;
     }
 }
 
@@ -212,7 +211,8 @@ std::string check_key(const replay_line& l) {
     if (l.args.size() != 2 || (l.args[0] != "down" && l.args[0] != "up" && l.args[0] != "press"))
         return "use: key down|up|press CODE";
     int code;
-    if (!parse_int(l.args[1], code) || code < 1 || code > 255) return "not a scan code: " + l.args[1];
+    if (!parse_int(l.args[1], code) || code < 1 || code >= key_codes)
+        return "not a scan code: " + l.args[1];
     return e;
 }
 
@@ -252,7 +252,9 @@ void move_mouse_pixels(int x, int y) {
 }
 
 // Steers the mouse to (x, y) in 640 x 480 units.
-void move_mouse(int x640, int y480) { move_mouse_pixels(x640 * xres / 640, y480 * yres / 480); }
+void move_mouse(int x640, int y480) {
+    move_mouse_pixels(x640 * xres / 640, y480 * yres / 480);
+}
 
 bool act_key(const replay_line& l) {
     int code = std::atoi(l.args[1].c_str());
@@ -277,8 +279,8 @@ std::string check_mouse(const replay_line& l) {
             return "use: mouse move X Y";
         return {};
     }
-    if ((l.args[0] == "down" || l.args[0] == "up") && l.args.size() == 2 && parse_int(l.args[1], v) &&
-        v >= 0 && v <= 2)
+    if ((l.args[0] == "down" || l.args[0] == "up") && l.args.size() == 2 &&
+        parse_int(l.args[1], v) && v >= 0 && v <= 2)
         return {};
     return "use: mouse move X Y | mouse down B | mouse up B (B 0, 1 or 2)";
 }
@@ -317,7 +319,8 @@ bool act_shot(const replay_line& l) {
                                       f.height, f.width, f.layout)
                   : png_write_frame16(replay_path(l.args[0]).c_str(), backbuf, xres, yres,
                                       src16pitch, bitmode == 1 ? 1 : 0);
-    if (!ok) std::fprintf(stderr, "replay: line %d: cannot write %s\n", l.number, l.args[0].c_str());
+    if (!ok)
+        std::fprintf(stderr, "replay: line %d: cannot write %s\n", l.number, l.args[0].c_str());
     return true;
 }
 
@@ -344,14 +347,16 @@ std::string check_quit(const replay_line& l) {
     return l.args.empty() ? std::string() : "quit takes no arguments";
 }
 
-bool act_quit(const replay_line&) { return false; }
+bool act_quit(const replay_line&) {
+    return false;
+}
 
 // "0 dialog DEVICE XRES YRES" or "0 dialog close": the answer of the start-up dialog.
 std::string check_dialog(const replay_line& l) {
     int v;
     if (l.args.size() == 1 && l.args[0] == "close") return {};
-    if (l.args.size() == 3 && parse_int(l.args[0], v) && v >= 0 && parse_int(l.args[1], v) && v > 0 &&
-        parse_int(l.args[2], v) && v > 0)
+    if (l.args.size() == 3 && parse_int(l.args[0], v) && v >= 0 && parse_int(l.args[1], v) &&
+        v > 0 && parse_int(l.args[2], v) && v > 0)
         return {};
     return "use: 0 dialog DEVICE XRES YRES | 0 dialog close";
 }
@@ -365,33 +370,53 @@ bool act_dialog(const replay_line& l) {
     return true;
 }
 
-void add_builtins() {
-    if (builtins_added) return;
-    builtins_added = true;
-    verbs.push_back({"key", rp_frame_start, check_key, act_key});
-    verbs.push_back({"mouse", rp_frame_start, check_mouse, act_mouse});
-    verbs.push_back({"click", rp_frame_start, check_click, act_click});
-    verbs.push_back({"shot", rp_frame_end, check_shot, act_shot});
-    verbs.push_back({"expect", rp_frame_end, check_expect, act_expect});
-    verbs.push_back({"await", rp_frame_end, check_await, nullptr});
-    verbs.push_back({"quit", rp_frame_end, check_quit, act_quit});
-    verbs.push_back({"dialog", rp_startup, check_dialog, act_dialog});
+// --- the tables -----------------------------------------------------------------------
+
+// clang-format off
+//    verb        phase           check              act
+constexpr replay_verb verbs[] = {
+    {"key",      rp_frame_start, check_key,         act_key},
+    {"mouse",    rp_frame_start, check_mouse,       act_mouse},
+    {"click",    rp_frame_start, check_click,       act_click},
+    {"shot",     rp_frame_end,   check_shot,        act_shot},
+    {"expect",   rp_frame_end,   check_expect,      act_expect},
+    {"await",    rp_frame_end,   check_await,       nullptr}, // replay_frame_end runs it
+    {"quit",     rp_frame_end,   check_quit,        act_quit},
+    {"dialog",   rp_startup,     check_dialog,      act_dialog},
+    // The screens' verbs (replay_screens.cpp).
+    {"move-to",  rp_frame_start, replay_check_body, replay_move_to},
+    {"click-on", rp_frame_start, replay_check_body, replay_click_on},
+};
+
+//    name           value (replay_screens.cpp)
+constexpr replay_value values[] = {
+    {"hoverlabel",  replay_hoverlabel},
+    {"scenephase",  replay_scenephase},
+    {"buttonphase", replay_buttonphase},
+};
+// clang-format on
+
+const replay_verb* find_verb(const std::string& name) {
+    for (const replay_verb& v : verbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
+
+const replay_value* find_value(const std::string& name) {
+    for (const replay_value& v : values)
+        if (name == v.name) return &v;
+    return nullptr;
 }
 
 } // namespace
 
-void replay_add_verb(const replay_verb& verb) {
-    add_builtins();
-    verbs.push_back(verb);
+void replay_mouse_to_pixels(int x, int y) {
+    move_mouse_pixels(x, y);
 }
-
-void replay_mouse_to_pixels(int x, int y) { move_mouse_pixels(x, y); }
 
 void replay_button(int button, bool down, bool next_frame) {
     push_button(button, down, next_frame ? &next_frame_events : nullptr);
 }
-
-void replay_add_value(const char* name, replay_value_fn fn) { values.push_back({name, fn}); }
 
 std::string replay_path(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
@@ -405,7 +430,6 @@ void replay_fail(int frame, const std::string& what) {
 }
 
 bool replay_load(const char* path) {
-    add_builtins();
     char cwd[4096];
     startdir = getcwd(cwd, sizeof cwd) ? cwd : ".";
     std::ifstream in(path);
@@ -449,7 +473,6 @@ bool replay_load(const char* path) {
     loaded = true;
     return true;
 }
-
 
 bool replay_startup() {
     if (!loaded) return exit_code == 0;
@@ -504,13 +527,6 @@ bool replay_frame_end(int frame) {
     return true;
 }
 
-int replay_exit_code() { return exit_code; }
-
-void replay_reset() {
-    lines.clear();
-    next_frame_events.clear();
-    active_end = 0;
-    loaded = false;
-    exit_code = 0;
-    steer_x = steer_y = -1;
+int replay_exit_code() {
+    return exit_code;
 }

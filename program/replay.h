@@ -19,14 +19,13 @@ void replay_frame_start(int frame);
 bool replay_frame_end(int frame);
 // 0, or 3 after a failed expect/await (2 for a script error).
 int replay_exit_code();
-void replay_reset();
 
-// --- extending the script language -----------------------------------------------------
+// --- extending the script language: a row in replay.cpp's verb or value table -----------
 enum replay_phase : int { rp_startup = 0, rp_frame_start = 1, rp_frame_end = 2 };
 
 struct replay_line {
-    int number = 0;  // line number in the file
-    int frame = 0;   // resolved frame
+    int number = 0; // line number in the file
+    int frame = 0;  // resolved frame
     bool relative = false;
     int offset = 0;
     std::string verb;
@@ -42,12 +41,6 @@ struct replay_verb {
     std::string (*check)(const replay_line& line);
     bool (*act)(const replay_line& line);
 };
-void replay_add_verb(const replay_verb& verb);
-
-// A value expect/await can read besides the tunables, curstate and stateframes: it writes
-// the value's text (compared as text) and returns true.
-using replay_value_fn = void (*)(std::string& out);
-void replay_add_value(const char* name, replay_value_fn fn);
 
 // Input helpers for verbs: the mouse to a frame position, a button now or next frame.
 void replay_mouse_to_pixels(int x, int y);

@@ -1,28 +1,27 @@
 #include "program/replay_screens.h"
 
-#include "program/replay.h"
-#include "app/tunables.h"
-#include "flow/frame_overlays.h"
+#include "app/tunables/display.h"
 #include "engine/scene/tree.h"
+#include "flow/frame_overlays.h"
 #include "flow/screen.h"
 #include "platform/headless/headless.h"
+#include "program/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-std::string check_body(const replay_line& l) {
+std::string replay_check_body(const replay_line& l) {
     size_t max = l.verb == "click-on" ? 2 : 1;
-    if (l.args.empty() || l.args.size() > max) return "use: " + l.verb + (max == 2 ? " BODY [B]" : " BODY");
+    if (l.args.empty() || l.args.size() > max)
+        return "use: " + l.verb + (max == 2 ? " BODY [B]" : " BODY");
     if (l.args.size() == 2 && (l.args[1] != "0" && l.args[1] != "1" && l.args[1] != "2"))
         return "not a mouse button: " + l.args[1];
     return {};
 }
 
 // Moves the mouse onto the body's screen rectangle; false (exit code 2) when nothing shows it.
-bool steer_to(const replay_line& l) {
+bool replay_move_to(const replay_line& l) {
     tree* t = screen_find_visible_body(l.args[0].c_str());
     int x0, y0, x1, y1;
     if (!t || !tree_screen_rect(t, &x0, &y0, &x1, &y1)) {
@@ -34,24 +33,20 @@ bool steer_to(const replay_line& l) {
     return true;
 }
 
-bool act_click_on(const replay_line& l) {
-    steer_to(l);
+bool replay_click_on(const replay_line& l) {
+    replay_move_to(l);
     int b = l.args.size() == 2 ? std::atoi(l.args[1].c_str()) : 0;
     replay_button(b, true, false);
     replay_button(b, false, true);
     return true;
 }
 
-void hoverlabel_value(std::string& out) { out = xres >= 512 ? hoverlabel : ""; }
-void scenephase_value(std::string& out) { out = std::to_string(screen.scenephase); }
-void buttonphase_value(std::string& out) { out = std::to_string(screen.buttonphase); }
-
-} // namespace
-
-void replay_add_screen_verbs() {
-    replay_add_verb({"move-to", rp_frame_start, check_body, steer_to});
-    replay_add_verb({"click-on", rp_frame_start, check_body, act_click_on});
-    replay_add_value("hoverlabel", hoverlabel_value);
-    replay_add_value("scenephase", scenephase_value);
-    replay_add_value("buttonphase", buttonphase_value);
+void replay_hoverlabel(std::string& out) {
+    out = xres >= 512 ? hoverlabel : "";
+}
+void replay_scenephase(std::string& out) {
+    out = std::to_string(scenescreen.scenephase);
+}
+void replay_buttonphase(std::string& out) {
+    out = std::to_string(scenescreen.buttonphase);
 }

@@ -4,4 +4,14 @@
 //   FRAME click-on BODY [B] move there, press this frame, release the next (B: 0 left)
 //   expect hoverlabel TEXT  the hover label drawn this frame ('' for none)
 //   expect scenephase N, buttonphase N   the screen's phases (1 intro / 0 idle / 2 exit; 1 ready)
-void replay_add_screen_verbs();
+// Their rows are in replay.cpp's verb and value tables.
+#include "program/replay.h"
+
+#include <string>
+
+std::string replay_check_body(const replay_line& line); // move-to and click-on
+bool replay_move_to(const replay_line& line);
+bool replay_click_on(const replay_line& line);
+void replay_hoverlabel(std::string& out);
+void replay_scenephase(std::string& out);
+void replay_buttonphase(std::string& out);

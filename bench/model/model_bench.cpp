@@ -6,6 +6,7 @@
 #include "engine/model/body.h"
 #include "engine/model/image.h"
 #include "engine/model/zed.h"
+#include "platform/bytes.h"
 #include "platform/headless/headless.h"
 
 #include <benchmark/benchmark.h>
@@ -85,8 +86,7 @@ std::vector<uint8_t> make_frame(int kind) {
                 int b = ((x + y) * 31 / 510) & 31;
                 p = uint16_t(r << 11 | g << 5 | b);
             }
-            out.push_back(uint8_t(p));
-            out.push_back(uint8_t(p >> 8));
+            append_le_u16(out, p);
         }
     return out;
 }

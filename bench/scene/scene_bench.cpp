@@ -1,7 +1,6 @@
 // Envelope evaluation, the per-frame animation tick and transform walk of a skater tree,
 // merging move scenes, and binding a large body to a skeleton.
 #include "app/memory.h"
-#include "app/tunables.h"
 #include "content/writers/lws_writer.h"
 #include "engine/model/body.h"
 #include "engine/scene/envelope.h"

@@ -1,6 +1,6 @@
 // config/: the start-up files of the game. setup.txt's second line is the window title.
 // config.txt sets every tunable whose default would break the stock data set.
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 #include "content/writers/text_files.h"
 
 #include <cstdio>
@@ -73,6 +73,8 @@ std::string config_txt() {
     return t;
 }
 
+} // namespace
+
 void write_config(const std::string& out) {
     const std::string dir = out + "/config";
     write_text_file(dir + "/setup.txt", "Rinkside\nCalyra Dovan Figure Skating\nSettings\n");
@@ -99,7 +101,3 @@ void write_config(const std::string& out) {
                     "flakes.lwo 3\n"
                     "icefloor.lwo 2\n");
 }
-
-rinkdata_writer_reg reg{0, "config", write_config};
-
-} // namespace

@@ -1,10 +1,12 @@
 // rinkdata inspect for the audio files: the sound bank as the game loads it (through the
 // engine's reader on the headless mixer), and MIDI files as the music player checks them.
-#include "app/tunables.h"
-#include "content/tools/registry.h"
+#include "content/tools/inspect_audio.h"
+
+#include "app/tunables/sound.h"
 #include "media/midi.h"
 #include "media/sfx.h"
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -20,13 +22,15 @@ std::vector<std::uint8_t> read_all(const char* name) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// A little-endian field of 2 or 4 bytes; bytes past the end of the file read as zero.
 std::uint32_t le(const std::vector<std::uint8_t>& b, size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) |
-            (at + static_cast<size_t>(i) < b.size() ? b[at + static_cast<size_t>(i)] : 0);
-    return v;
+    std::uint8_t field[4] = {};
+    for (int i = 0; i < bytes && at + static_cast<size_t>(i) < b.size(); ++i)
+        field[i] = b[at + static_cast<size_t>(i)];
+    return le_u32(field);
 }
+
+} // namespace
 
 int inspect_tag(const char* filename, const inspect_options& opt) {
     plat().audio = headless_audio_create();
@@ -56,13 +60,8 @@ int inspect_mid(const char* filename, const inspect_options&) {
     const bool ok = midi_file_check(b.data(), b.size(), &division);
     std::printf("valid %d\n", ok ? 1 : 0);
     if (!ok) return 1;
-    std::printf("format %u\n", (b[8] << 8) | b[9]);
-    std::printf("ntrack %u\n", (b[10] << 8) | b[11]);
+    std::printf("format %u\n", be_u16(&b[8]));
+    std::printf("ntrack %u\n", be_u16(&b[10]));
     std::printf("division %d\n", division);
     return 0;
 }
-
-const rinkdata_inspect_reg r_tag{".tag", inspect_tag};
-const rinkdata_inspect_reg r_mid{".mid", inspect_mid};
-
-} // namespace

@@ -1,9 +1,10 @@
 // rinkdata inspect readers of the model pipeline: objects, pictures and movie files, each
 // read through the engine's own loaders so the output shows what the game would get.
+#include "content/tools/inspect_model.h"
+
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "content/tools/registry.h"
 #include "engine/model/body.h"
 #include "engine/model/image.h"
 #include "engine/model/texbuild.h"
@@ -12,14 +13,14 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
 int inspect_lwo(const char* file, const inspect_options& opt) {
     // An object listed in the data root's lwo_overrides.txt comes from its override
     // folder, images included, as it would in a scene.
-    override_push(file);
-    int id = body_load(file);
-    override_pop();
+    int id = -1;
+    {
+        override_scope in(file);
+        id = body_load(file);
+    }
     const body& b = bodies[id];
     std::printf("nvert %d\nnface %d\nngroup %d\nnmat %d\n", b.nvert, b.nface, b.ngroup, b.nmat);
     for (int i = 0; i < b.nmat; ++i) {
@@ -47,6 +48,8 @@ int inspect_lwo(const char* file, const inspect_options& opt) {
     return 0;
 }
 
+namespace {
+
 int print_picture(const char* file, uint8_t* pic, int w, int h) {
     if (!pic) fatal("err", "'%s' holds no picture this reader can decode", file);
     std::printf("width %d\nheight %d\n", w, h);
@@ -54,6 +57,8 @@ int print_picture(const char* file, uint8_t* pic, int w, int h) {
     mem_free(pic);
     return 0;
 }
+
+} // namespace
 
 int inspect_picture(const char* file, const inspect_options&) {
     int w = 0, h = 0;
@@ -90,19 +95,3 @@ int inspect_movie(const char* file, const inspect_options&) {
     movie_clear();
     return 0;
 }
-
-// clang-format off
-//                                extension  reader
-const rinkdata_inspect_reg r_lwo{".lwo",     inspect_lwo};
-const rinkdata_inspect_reg r_tga{".tga",     inspect_picture};
-const rinkdata_inspect_reg r_jpg{".jpg",     inspect_picture};
-const rinkdata_inspect_reg r_cos{".cos",     inspect_picture};
-const rinkdata_inspect_reg r_pcx{".pcx",     inspect_pcx};
-const rinkdata_inspect_reg r_zed{".zed",     inspect_zed};
-const rinkdata_inspect_reg r_4ba{".4ba",     inspect_movie};
-const rinkdata_inspect_reg r_1ba{".1ba",     inspect_movie};
-const rinkdata_inspect_reg r_565{".565",     inspect_movie};
-const rinkdata_inspect_reg r_555{".555",     inspect_movie};
-// clang-format on
-
-} // namespace

@@ -1,6 +1,7 @@
 // rinkdata inspect FILE.lws [--frame F]: the scene tree as the game's reader builds it, one
 // line per node, depth first; with --frame every node's keys evaluated at that frame.
-#include "content/tools/registry.h"
+#include "content/tools/inspect_scene.h"
+
 #include "engine/model/body.h"
 #include "engine/scene/lws.h"
 #include "engine/scene/seq.h"
@@ -35,13 +36,11 @@ void print_node(tree* t, int depth, const inspect_options& opt) {
     for (int i = 0; i < t->nchild; ++i) print_node(t->children[i], depth + 1, opt);
 }
 
+} // namespace
+
 int inspect_lws(const char* filename, const inspect_options& opt) {
     tree* root = lws_load(filename);
     print_node(root, 0, opt);
     tree_free(root);
     return 0;
 }
-
-rinkdata_inspect_reg reg{".lws", inspect_lws};
-
-} // namespace

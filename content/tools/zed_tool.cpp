@@ -1,7 +1,8 @@
 // rinkdata zed IN OUT / unzed IN OUT: a file's bytes as one zed block and back, through the
 // engine's codec.
+#include "content/tools/zed_tool.h"
+
 #include "app/memory.h"
-#include "content/tools/registry.h"
 #include "engine/model/zed.h"
 
 #include <cstdio>
@@ -50,14 +51,11 @@ int run(int argc, char** argv, bool pack) {
     return 0;
 }
 
+} // namespace
+
 int zed_verb(int argc, char** argv) {
     return run(argc, argv, true);
 }
 int unzed_verb(int argc, char** argv) {
     return run(argc, argv, false);
 }
-
-const rinkdata_verb_reg r_zed{"zed", "zed IN OUT", zed_verb};
-const rinkdata_verb_reg r_unzed{"unzed", "unzed IN OUT", unzed_verb};
-
-} // namespace

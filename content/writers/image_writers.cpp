@@ -1,14 +1,13 @@
 #include "content/writers/image_writers.h"
 
 #include "content/writers/model_save.h"
+#include "platform/bytes.h"
 
 std::vector<uint8_t> tga_write(const uint8_t* bgr, int width, int height, int bits, bool top_left) {
     std::vector<uint8_t> out(18, 0);
     out[2] = 2; // uncompressed true colour
-    out[12] = uint8_t(width);
-    out[13] = uint8_t(width >> 8);
-    out[14] = uint8_t(height);
-    out[15] = uint8_t(height >> 8);
+    store_le_u16(&out[12], uint16_t(width));
+    store_le_u16(&out[14], uint16_t(height));
     out[16] = uint8_t(bits);
     out[17] = uint8_t((top_left ? 0x20 : 0) | (bits == 32 ? 8 : 0));
     for (int r = 0; r < height; ++r) {
@@ -35,17 +34,13 @@ std::vector<uint8_t> pcx_write(const uint8_t* indexed, int width, int height,
     out[1] = 5;  // version
     out[2] = 1;  // run-length encoding
     out[3] = 8;  // bits per pixel
-    auto put16 = [&](int at, int v) {
-        out[static_cast<size_t>(at)] = uint8_t(v);
-        out[static_cast<size_t>(at) + 1] = uint8_t(v >> 8);
-    };
-    put16(8, width - 1);
-    put16(10, height - 1);
-    put16(12, 72);
-    put16(14, 72);
+    store_le_u16(&out[8], uint16_t(width - 1));
+    store_le_u16(&out[10], uint16_t(height - 1));
+    store_le_u16(&out[12], 72); // resolution
+    store_le_u16(&out[14], 72);
     out[65] = 1; // colour planes
-    put16(66, bpl);
-    put16(68, 1);
+    store_le_u16(&out[66], uint16_t(bpl));
+    store_le_u16(&out[68], 1); // colour palette
     std::vector<uint8_t> line(static_cast<size_t>(bpl));
     for (int r = 0; r < height; ++r) {
         for (int x = 0; x < bpl; ++x)

@@ -1,28 +1,15 @@
 #include "content/writers/lwo_writer.h"
 
 #include "content/writers/model_save.h"
-
-#include <cstring>
+#include "platform/bytes.h"
 
 namespace {
-void put_u16(std::vector<uint8_t>& o, int v) {
-    o.push_back(uint8_t(v >> 8));
-    o.push_back(uint8_t(v));
-}
-void put_u32(std::vector<uint8_t>& o, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) o.push_back(uint8_t(v >> s));
-}
-void put_float(std::vector<uint8_t>& o, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    put_u32(o, u);
-}
 void put_id(std::vector<uint8_t>& o, const std::string& id) {
     for (int i = 0; i < 4; ++i) o.push_back(i < static_cast<int>(id.size()) ? uint8_t(id[i]) : ' ');
 }
 void put_chunk(std::vector<uint8_t>& o, const std::string& id, const std::vector<uint8_t>& body) {
     put_id(o, id);
-    put_u32(o, static_cast<uint32_t>(body.size()));
+    append_be_u32(o, static_cast<uint32_t>(body.size()));
     o.insert(o.end(), body.begin(), body.end());
 }
 } // namespace
@@ -35,25 +22,25 @@ void lwo_put_string(std::vector<uint8_t>& out, const std::string& s) {
 
 lwo_subchunk lwo_sub_u16(const char* id, int v) {
     lwo_subchunk s{id, {}};
-    put_u16(s.body, v);
+    append_be_u16(s.body, v);
     return s;
 }
 lwo_subchunk lwo_sub_u16x2(const char* id, int a, int b) {
     lwo_subchunk s{id, {}};
-    put_u16(s.body, a);
-    put_u16(s.body, b);
+    append_be_u16(s.body, a);
+    append_be_u16(s.body, b);
     return s;
 }
 lwo_subchunk lwo_sub_float(const char* id, float v) {
     lwo_subchunk s{id, {}};
-    put_float(s.body, v);
+    append_be_f32(s.body, v);
     return s;
 }
 lwo_subchunk lwo_sub_float3(const char* id, float x, float y, float z) {
     lwo_subchunk s{id, {}};
-    put_float(s.body, x);
-    put_float(s.body, y);
-    put_float(s.body, z);
+    append_be_f32(s.body, x);
+    append_be_f32(s.body, y);
+    append_be_f32(s.body, z);
     return s;
 }
 lwo_subchunk lwo_sub_string(const char* id, const std::string& str) {
@@ -66,16 +53,16 @@ std::vector<uint8_t> lwo_write(const lwo_desc& d) {
     std::vector<uint8_t> chunks;
     std::vector<uint8_t> b;
     for (const auto& p : d.points)
-        for (float f : p) put_float(b, f);
+        for (float f : p) append_be_f32(b, f);
     put_chunk(chunks, "PNTS", b);
     b.clear();
     for (const std::string& s : d.surfaces) lwo_put_string(b, s);
     put_chunk(chunks, "SRFS", b);
     b.clear();
     for (const lwo_poly& p : d.polys) {
-        put_u16(b, static_cast<int>(p.points.size()));
-        for (int i : p.points) put_u16(b, i);
-        put_u16(b, p.surface);
+        append_be_u16(b, static_cast<uint16_t>(p.points.size()));
+        for (int i : p.points) append_be_u16(b, i);
+        append_be_u16(b, p.surface);
     }
     put_chunk(chunks, "POLS", b);
     for (const lwo_surface_chunk& s : d.surfs) {
@@ -83,7 +70,7 @@ std::vector<uint8_t> lwo_write(const lwo_desc& d) {
         lwo_put_string(b, s.name);
         for (const lwo_subchunk& sub : s.subs) {
             put_id(b, sub.id);
-            put_u16(b, static_cast<int>(sub.body.size()));
+            append_be_u16(b, static_cast<uint16_t>(sub.body.size()));
             b.insert(b.end(), sub.body.begin(), sub.body.end());
         }
         put_chunk(chunks, "SURF", b);
@@ -91,7 +78,7 @@ std::vector<uint8_t> lwo_write(const lwo_desc& d) {
     for (const lwo_chunk& c : d.extra) put_chunk(chunks, c.id, c.body);
     std::vector<uint8_t> out;
     put_id(out, "FORM");
-    put_u32(out, static_cast<uint32_t>(chunks.size() + 4));
+    append_be_u32(out, static_cast<uint32_t>(chunks.size() + 4));
     put_id(out, "LWOB");
     out.insert(out.end(), chunks.begin(), chunks.end());
     return out;

@@ -1,5 +1,7 @@
 #include "content/writers/smf.h"
 
+#include "platform/bytes.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,10 +12,6 @@ void put_varlen(std::vector<std::uint8_t>& out, std::uint32_t v) {
     tmp[n++] = v & 0x7F;
     while (v >>= 7) tmp[n++] = static_cast<std::uint8_t>(0x80 | (v & 0x7F));
     while (n) out.push_back(tmp[--n]);
-}
-
-void put_be(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 bool is_note_off(const smf_event& e) {
@@ -48,15 +46,9 @@ void smf_track::control(std::uint32_t tick, int channel, int controller, int val
 
 void smf_track::tempo(std::uint32_t tick, int bpm) {
     const std::uint32_t us = 60000000u / static_cast<std::uint32_t>(std::max(bpm, 1));
-    events.push_back({tick,
-                      {0xFF, 0x51, 3, static_cast<std::uint8_t>(us >> 16),
-                       static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)}});
-}
-
-void smf_track::time_signature(std::uint32_t tick, int beats, int denominator_log2) {
-    events.push_back({tick,
-                      {0xFF, 0x58, 4, static_cast<std::uint8_t>(beats),
-                       static_cast<std::uint8_t>(denominator_log2), 24, 8}});
+    smf_event e{tick, {0xFF, 0x51, 3}};
+    append_be_u24(e.bytes, us);
+    events.push_back(e);
 }
 
 void smf_track::name(const std::string& text) {
@@ -67,10 +59,10 @@ void smf_track::name(const std::string& text) {
 
 std::vector<std::uint8_t> smf_write(int division, const std::vector<smf_track>& tracks) {
     std::vector<std::uint8_t> out = {'M', 'T', 'h', 'd'};
-    put_be(out, 6, 4);
-    put_be(out, 1, 2);
-    put_be(out, static_cast<std::uint32_t>(tracks.size()), 2);
-    put_be(out, static_cast<std::uint32_t>(division), 2);
+    append_be_u32(out, 6);
+    append_be_u16(out, 1);
+    append_be_u16(out, static_cast<std::uint16_t>(tracks.size()));
+    append_be_u16(out, static_cast<std::uint16_t>(division));
     for (const smf_track& t : tracks) {
         std::vector<smf_event> ev = t.events;
         std::stable_sort(ev.begin(), ev.end(), [](const smf_event& a, const smf_event& b) {
@@ -87,7 +79,7 @@ std::vector<std::uint8_t> smf_write(int division, const std::vector<smf_track>& 
         put_varlen(body, 0);
         body.insert(body.end(), {0xFF, 0x2F, 0x00});
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
-        put_be(out, static_cast<std::uint32_t>(body.size()), 4);
+        append_be_u32(out, static_cast<std::uint32_t>(body.size()));
         out.insert(out.end(), body.begin(), body.end());
     }
     return out;

@@ -17,7 +17,6 @@ struct smf_track {
     void program(std::uint32_t tick, int channel, int program);
     void control(std::uint32_t tick, int channel, int controller, int value);
     void tempo(std::uint32_t tick, int bpm);
-    void time_signature(std::uint32_t tick, int beats, int denominator_log2);
     void name(const std::string& text);
 };
 

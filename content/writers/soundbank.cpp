@@ -1,28 +1,21 @@
 #include "content/writers/soundbank.h"
 
 #include "content/writers/wav.h"
+#include "platform/bytes.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-void put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-} // namespace
-
 std::vector<std::uint8_t> soundbank_write(const std::vector<soundbank_sound>& sounds) {
     const size_t n = sounds.size();
     std::vector<std::uint8_t> bank(8 + soundbank_entry_bytes * n, 0);
-    put32(bank, 0, static_cast<std::uint32_t>(n));
-    put32(bank, 4, static_cast<std::uint32_t>(soundbank_entry_bytes * n));
+    store_le_u32(&bank[0], static_cast<std::uint32_t>(n));
+    store_le_u32(&bank[4], static_cast<std::uint32_t>(soundbank_entry_bytes * n));
     for (size_t i = 0; i < n; ++i) {
         const soundbank_sound& s = sounds[i];
         const size_t entry = 8 + soundbank_entry_bytes * i;
         std::memcpy(&bank[entry], s.name.data(), std::min<size_t>(s.name.size(), 47));
-        put32(bank, entry + 48, static_cast<std::uint32_t>(bank.size()));
+        store_le_u32(&bank[entry + 48], static_cast<std::uint32_t>(bank.size()));
         std::vector<std::uint8_t> record(soundbank_record_skip, 0);
         std::memcpy(record.data(), s.name.data(), std::min<size_t>(s.name.size(), 63));
         std::vector<std::uint8_t> h =
@@ -37,6 +30,5 @@ std::vector<std::uint8_t> soundbank_write(const std::vector<soundbank_sound>& so
 std::uint32_t soundbank_record_offset(const std::vector<std::uint8_t>& bank, int i) {
     const size_t at = 8 + soundbank_entry_bytes * static_cast<size_t>(i) + 48;
     if (at + 4 > bank.size()) return 0;
-    return bank[at] | (bank[at + 1] << 8) | (bank[at + 2] << 16) |
-           (static_cast<std::uint32_t>(bank[at + 3]) << 24);
+    return le_u32(&bank[at]);
 }

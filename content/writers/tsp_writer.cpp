@@ -1,24 +1,19 @@
 #include "content/writers/tsp_writer.h"
 
 #include "content/writers/text_files.h"
-
-namespace {
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-} // namespace
+#include "platform/bytes.h"
 
 std::vector<std::uint8_t> tsp_write(const std::vector<tsp_sprite>& sprites) {
     std::vector<std::uint8_t> out;
-    put32(out, static_cast<std::uint32_t>(sprites.size()));
+    append_le_u32(out, static_cast<std::uint32_t>(sprites.size()));
     std::uint32_t off = 4 + 4 * static_cast<std::uint32_t>(sprites.size());
     for (const tsp_sprite& s : sprites) {
-        put32(out, off);
+        append_le_u32(out, off);
         off += 8 + static_cast<std::uint32_t>(s.bgr.size());
     }
     for (const tsp_sprite& s : sprites) {
-        put32(out, static_cast<std::uint32_t>(s.width));
-        put32(out, static_cast<std::uint32_t>(s.height));
+        append_le_u32(out, static_cast<std::uint32_t>(s.width));
+        append_le_u32(out, static_cast<std::uint32_t>(s.height));
         out.insert(out.end(), s.bgr.begin(), s.bgr.end());
     }
     return out;

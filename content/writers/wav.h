@@ -7,9 +7,6 @@ constexpr int wav_header_bytes = 44;
 
 // The 44-byte header of PCM data of data_bytes bytes.
 std::vector<std::uint8_t> wav_header(int channels, int rate, int bits, std::uint32_t data_bytes);
-// A whole WAV file of 16-bit samples (interleaved when channels is 2).
-std::vector<std::uint8_t> wav_file16(int channels, int rate,
-                                     const std::vector<std::int16_t>& samples);
 // Little-endian 16-bit samples as bytes.
 std::vector<std::uint8_t> pcm16_bytes(const std::vector<std::int16_t>& samples);
 

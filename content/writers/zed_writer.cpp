@@ -1,14 +1,12 @@
 #include "content/writers/zed_writer.h"
 
 #include "content/writers/model_save.h"
+#include "platform/bytes.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 namespace {
-void put32(std::vector<uint8_t>& o, uint32_t v) {
-    for (int s = 0; s < 32; s += 8) o.push_back(uint8_t(v >> s));
-}
 constexpr int bits = 10;
 constexpr int window = (1 << bits) - 1;
 constexpr int longest = (1 << (16 - bits)) + 2;
@@ -47,8 +45,7 @@ std::vector<uint8_t> zed_block_write(const uint8_t* data, int length) {
         if (static_cast<int>(flags.size()) <= count / 8) flags.push_back(0);
         if (best >= 3) {
             int v = ((best - 3) << bits) + (i - bestpos);
-            tokens.push_back(uint8_t(v >> 8));
-            tokens.push_back(uint8_t(v));
+            append_be_u16(tokens, uint16_t(v));
             flags[static_cast<size_t>(count / 8)] |= uint8_t(0x80 >> (count % 8));
             i += best;
         } else {
@@ -62,10 +59,10 @@ std::vector<uint8_t> zed_block_write(const uint8_t* data, int length) {
     int tokbytes = (static_cast<int>(tokens.size()) + 3) & ~3;
     tokens.resize(static_cast<size_t>(tokbytes), 0);
     std::vector<uint8_t> out;
-    put32(out, bits);
-    put32(out, static_cast<uint32_t>(tokbytes));
-    put32(out, static_cast<uint32_t>(length));
-    put32(out, static_cast<uint32_t>(count));
+    append_le_u32(out, bits);
+    append_le_u32(out, static_cast<uint32_t>(tokbytes));
+    append_le_u32(out, static_cast<uint32_t>(length));
+    append_le_u32(out, static_cast<uint32_t>(count));
     out.insert(out.end(), flags.begin(), flags.end());
     out.insert(out.end(), tokens.begin(), tokens.end());
     return out;
@@ -73,8 +70,8 @@ std::vector<uint8_t> zed_block_write(const uint8_t* data, int length) {
 
 std::vector<uint8_t> zed_image_write(const uint8_t* bgr, int width, int height) {
     std::vector<uint8_t> out;
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
+    append_le_u32(out, static_cast<uint32_t>(width));
+    append_le_u32(out, static_cast<uint32_t>(height));
     std::vector<uint8_t> b = zed_block_write(bgr, width * height * 3);
     out.insert(out.end(), b.begin(), b.end());
     return out;
@@ -87,20 +84,17 @@ bool zed_image_write_file(const std::string& path, const uint8_t* bgr, int width
 std::vector<uint8_t> movie_write(int mhflags, int width, int height,
                                  const std::vector<std::vector<uint16_t>>& frames) {
     std::vector<uint8_t> out;
-    put32(out, static_cast<uint32_t>(frames.size()));
-    put32(out, static_cast<uint32_t>(mhflags));
-    put32(out, 0);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
+    append_le_u32(out, static_cast<uint32_t>(frames.size()));
+    append_le_u32(out, static_cast<uint32_t>(mhflags));
+    append_le_u32(out, 0);
+    append_le_u32(out, static_cast<uint32_t>(width));
+    append_le_u32(out, static_cast<uint32_t>(height));
     for (const std::vector<uint16_t>& f : frames) {
         std::vector<uint8_t> raw;
         raw.reserve(f.size() * 2);
-        for (uint16_t p : f) {
-            raw.push_back(uint8_t(p));
-            raw.push_back(uint8_t(p >> 8));
-        }
+        for (uint16_t p : f) append_le_u16(raw, p);
         std::vector<uint8_t> b = zed_block_write(raw.data(), static_cast<int>(raw.size()));
-        put32(out, static_cast<uint32_t>(b.size()));
+        append_le_u32(out, static_cast<uint32_t>(b.size()));
         out.insert(out.end(), b.begin(), b.end());
     }
     return out;

@@ -15,13 +15,13 @@ int nbodies = 0;
 int bodypermbase = 0;
 
 texel* body_texels_alloc(int n) {
-    texel* block = static_cast<texel*>(
-        mem_alloc_zeroed((n + texel_front_room) * static_cast<int>(sizeof(texel))));
-    return block + texel_front_room;
+    texel* block =
+        static_cast<texel*>(mem_alloc_zeroed((n + clip_room) * static_cast<int>(sizeof(texel))));
+    return block + clip_room;
 }
 
 void body_texels_free(texel* t) {
-    if (t) mem_free(t - texel_front_room);
+    if (t) mem_free(t - clip_room);
 }
 
 void body_bounds(body* b) {
@@ -213,23 +213,24 @@ int body_box_end() {
     if (!boxb.active) return boxb.existing;
     body& b = bodies[nbodies];
     boxb.active = false;
-    if (boxb.curvert != b.nvert || boxb.curface != b.nface) {
-        int nv = b.nvert, nf = b.nface;
-        body_release(&b);
-        fatal("err", "body not built right nvert %d, nface %d, curvert %d, curface %d", nv, nf,
-              boxb.curvert, boxb.curface);
-    }
+    // A box that fails its checks is given back on the way out (the test hook unwinds
+    // through here; the program itself ends), after the message has been made from it.
+    struct unfinished_box {
+        body* b;
+        ~unfinished_box() {
+            if (b) body_release(b);
+        }
+    } check{&b};
+    if (boxb.curvert != b.nvert || boxb.curface != b.nface)
+        fatal("err", "body not built right nvert %d, nface %d, curvert %d, curface %d", b.nvert,
+              b.nface, boxb.curvert, boxb.curface);
     for (int k = 0; k < b.nface; ++k) {
         const face& f = b.faces[k];
         if (f.i0 < 0 || f.i0 >= b.nvert || f.i1 < 0 || f.i1 >= b.nvert || f.i2 < 0 ||
-            f.i2 >= b.nvert) {
-            char name[body_name_len];
-            int nv = b.nvert;
-            std::memcpy(name, b.name, sizeof name);
-            body_release(&b);
-            fatal("err", "body '%s' face %d uses a vertex outside its %d", name, k, nv);
-        }
+            f.i2 >= b.nvert)
+            fatal("err", "body '%s' face %d uses a vertex outside its %d", b.name, k, b.nvert);
     }
+    check.b = nullptr;
     body_bounds(&b);
     body_flat_normals(&b);
     return nbodies++;

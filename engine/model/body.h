@@ -36,7 +36,7 @@ constexpr int body_name_len = 64;
 struct body {
     vec** verts;   // nframe pointers, each to nvert positions
     vec** norms;   // nframe pointers, each to nvert normals
-    texel* texels; // nvert texels, with texel_front_room free texels before the first
+    texel* texels; // nvert texels, with clip_room free texels before the first
     face* faces;
     group* groups;
     mat* mats;
@@ -54,8 +54,12 @@ struct body {
     char name[body_name_len];
 };
 
-// The texel block of a body in the table starts this many texels before body.texels.
-constexpr int texel_front_room = 12;
+// The clip room: every per-vertex array the clipper works in (a body's texels, a node's
+// camera-space vertices and colours, the hardware path's projections) holds this many spare
+// entries in front of vertex 0, the clipper's scratch slots -clip_room..-1. The array's
+// pointer is vertex 0: whoever allocates the block adds clip_room to its start, and gives
+// back pointer - clip_room.
+constexpr int clip_room = 12;
 
 // The body table.
 constexpr int max_bodies = 2048;
@@ -86,5 +90,5 @@ void body_bounds(body* b);       // boxmin/boxmax and the bone box over all fram
 void body_flat_normals(body* b); // per-face normals summed at the corners, normalised
 // Frees every array of a body record (and gives its textures back) and clears it.
 void body_release(body* b);
-texel* body_texels_alloc(int n); // n texels after texel_front_room free ones
+texel* body_texels_alloc(int n); // n texels after clip_room free ones
 void body_texels_free(texel* t); // frees a block from body_texels_alloc

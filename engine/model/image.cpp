@@ -3,16 +3,18 @@
 #include "app/files.h"
 #include "app/memory.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/model/body.h"
 #include "engine/model/jpeg.h"
 #include "engine/model/zed.h"
 #include "engine/texture/texture.h"
+#include "platform/bytes.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 int texno4balpha = 0;
@@ -94,8 +96,8 @@ uint8_t* tga_read(const char* path, int* width, int* height) {
         std::fclose(f);
         return nullptr;
     }
-    int w = hdr[12] | hdr[13] << 8;
-    int h = hdr[14] | hdr[15] << 8;
+    int w = le_u16(hdr + 12);
+    int h = le_u16(hdr + 14);
     int bpp = hdr[16], desc = hdr[17];
     int origin = desc & 0x30;
     // Right-to-left origins (bit 4) are not read: no picture.
@@ -159,28 +161,26 @@ uint8_t* image_load(const char* path, int* width, int* height) {
 
 uint16_t* image_load_screen(const char* path, int* width, int* height, int fit) {
     int w = 0, h = 0;
-    uint8_t* pic = image_load(path, &w, &h);
+    // Given back on every way out, also when a fatal message unwinds through here.
+    std::unique_ptr<uint8_t, void (*)(void*)> pic(image_load(path, &w, &h), mem_free);
     if (!pic) fatal("Error", "Couldn't Load tga:%s", path);
-    if (bitmode != 0 && bitmode != 1) {
-        mem_free(pic);
+    if (bitmode != 0 && bitmode != 1)
         fatal("Error", "don't know how to convert '%s' bitmode:%d", path, bitmode);
-    }
     if (fit && (w != xres || h != yres) && xres > 0 && yres > 0) {
         uint8_t* big = static_cast<uint8_t*>(mem_alloc(xres * yres * 3));
-        image_resample(big, pic, xres, yres, w, h);
-        mem_free(pic);
-        pic = big;
+        image_resample(big, pic.get(), xres, yres, w, h);
+        pic.reset(big);
         w = xres;
         h = yres;
     }
     int n = w * h;
     uint16_t* out = static_cast<uint16_t*>(mem_alloc(n * 2));
+    const uint8_t* px = pic.get();
     for (int i = 0; i < n; ++i) {
-        int b = pic[i * 3], g = pic[i * 3 + 1], r = pic[i * 3 + 2];
+        int b = px[i * 3], g = px[i * 3 + 1], r = px[i * 3 + 2];
         out[i] = bitmode == 1 ? uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
                               : uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
     }
-    mem_free(pic);
     if (width) *width = w;
     if (height) *height = h;
     return out;
@@ -228,11 +228,8 @@ uint8_t* pcx_read(const char* path, uint8_t* palette, int* width, int* height) {
     if (hdr[2] != 1) fatal("err", "bad encoding, should be 1");
     if (hdr[3] != 8) fatal("err", "bad bits per pixel, should be 8");
     if (hdr[65] != 1) fatal("err", "bad color planes, should be 1");
-    auto i16 = [&](int o) {
-        return static_cast<int>(static_cast<int16_t>(hdr[o] | hdr[o + 1] << 8));
-    };
-    int w = i16(8) - i16(4) + 1, h = i16(10) - i16(6) + 1;
-    int bpl = hdr[66] | hdr[67] << 8;
+    int w = le_i16(hdr + 8) - le_i16(hdr + 4) + 1, h = le_i16(hdr + 10) - le_i16(hdr + 6) + 1;
+    int bpl = le_u16(hdr + 66);
     if (w < 1 || h < 1 || bpl < w)
         fatal("err", "'%s' has a bad window: %d x %d with %d bytes per line", path, w, h, bpl);
     // One byte of data expands to at most 63; more than that is a damaged header.
@@ -408,10 +405,6 @@ int layout_offset(int mh) {
 }
 
 } // namespace
-
-const char* superconvert_name(int index) {
-    return index >= 0 && index < 16 ? converters[index].name : "";
-}
 
 void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* trans, int tw, int th,
                         int flags, uint16_t** pixels, int* targw, int* targh, const int* layoutin,

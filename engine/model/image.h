@@ -57,8 +57,5 @@ void superconvert24to16(const uint8_t* colour, int w, int h, const uint8_t* tran
                         int flags, uint16_t** pixels, int* targw, int* targh, const int* layoutin,
                         int* layoutout, int frames);
 
-// The converter table's names, by index (source kind + layout offset).
-const char* superconvert_name(int index);
-
 // Set while a texture build forbids the 4-4-4-4 layout (a surface's no4balpha).
 extern int texno4balpha;

@@ -3,12 +3,13 @@
 #include "app/files.h"
 #include "app/memory.h"
 #include "app/messages.h"
+#include "app/numbers.h"
 #include "engine/model/image.h"
 #include "engine/model/texbuild.h"
+#include "platform/bytes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -38,21 +39,21 @@ struct reader {
     }
     uint16_t u16() {
         if (!take(2)) return 0;
-        uint16_t v = uint16_t(p[0] << 8 | p[1]);
+        uint16_t v = be_u16(p);
         p += 2;
         return v;
     }
     uint32_t u32() {
         if (!take(4)) return 0;
-        uint32_t v = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        uint32_t v = be_u32(p);
         p += 4;
         return v;
     }
     float f32() {
-        uint32_t v = u32();
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
+        if (!take(4)) return 0;
+        float v = be_f32(p);
+        p += 4;
+        return v;
     }
     // A zero-terminated string padded to an even count; cut to fit dst.
     void str(char* dst, int dstsize) {
@@ -90,22 +91,21 @@ struct lwo_reader_state {
 lwo_reader_state rs;
 char rsnames[lwo_max_surfs][lwo_name_len];
 
-// Ends the load: the object's arrays are given back first so nothing leaks.
-[[noreturn]] RINK_PRINTF(1, 2) void lwo_fail(const char* fmt, ...) {
-    char text[message_max];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    if (rs.obj) lwo_free(rs.obj);
-    rs = {};
-    fatal("err", "%s", text);
-}
+// A read that ends in a fatal message gives the object's arrays back on the way out (the
+// test hook unwinds through here; the program itself ends), and every read clears the state.
+struct read_guard {
+    lwo_object* obj;
+    bool done = false;
+    ~read_guard() {
+        if (!done) lwo_free(obj);
+        rs = {};
+    }
+};
 
 bool read_pnts(reader& r) {
     int n = r.left() / 12;
     if (n > lwo_max_points)
-        lwo_fail("ERROR:    '%s' has %d points, more than %d", rs.path, n, lwo_max_points);
+        fatal("err", "ERROR:    '%s' has %d points, more than %d", rs.path, n, lwo_max_points);
     mem_free(rs.obj->points);
     rs.obj->points = static_cast<vec*>(mem_alloc(n * static_cast<int>(sizeof(vec))));
     for (int i = 0; i < n; ++i) {
@@ -123,7 +123,7 @@ bool read_pols(reader& r) {
     int cap = r.left() / 4;
     // Each triangle takes 8 bytes: more than the limit cannot be a real object.
     if (r.left() / 8 > lwo_max_polys)
-        lwo_fail("ERROR:    '%s' has more than %d polygons", rs.path, lwo_max_polys);
+        fatal("err", "ERROR:    '%s' has more than %d polygons", rs.path, lwo_max_polys);
     int(*polys)[4] = static_cast<int(*)[4]>(mem_alloc((cap > 0 ? cap : 1) * 16));
     int kept = 0, degenerate = 0, nontri = 0;
     while (r.left() > 0) {
@@ -156,8 +156,9 @@ bool read_pols(reader& r) {
     rs.obj->polys = static_cast<int(*)[4]>(mem_realloc(polys, (kept > 0 ? kept : 1) * 16));
     rs.obj->npolys = kept;
     if (nontri) {
-        lwo_fail("ERROR:    %d non-triangles found in %s; triangulate object prior to conversion",
-                 nontri, rs.path);
+        fatal("err",
+              "ERROR:    %d non-triangles found in %s; triangulate object prior to conversion",
+              nontri, rs.path);
     }
     if (degenerate)
         notify("err", "WARNING:  %d degenerate faces found and skipped in '%s'", degenerate,
@@ -172,7 +173,7 @@ bool read_srfs(reader& r) {
     rs.lastflag = 0;
     while (r.left() > 0) {
         if (rs.nnames == lwo_max_surfs)
-            lwo_fail("'%s' names more than %d surfaces", rs.path, lwo_max_surfs);
+            fatal("err", "'%s' names more than %d surfaces", rs.path, lwo_max_surfs);
         r.str(rs.names[rs.nnames], lwo_name_len);
         if (r.failed) return false;
         ++rs.nnames;
@@ -212,7 +213,7 @@ bool read_surf_sub(const char* id, reader& r) {
         if (r.failed) return false;
         rs.slot = id[0] == 'C' ? &s.ctex : &s.ttex;
         int k = texture_kind(kind);
-        if (k < 0) lwo_fail("bad type: '%s' lwo '%s', surf '%s'", kind, rs.path, s.name);
+        if (k < 0) fatal("err", "bad type: '%s' lwo '%s', surf '%s'", kind, rs.path, s.name);
         rs.slot->kind = k;
     } else if (!std::memcmp(id, "TFLG", 4)) {
         t.tflags = r.u16();
@@ -237,7 +238,7 @@ bool read_surf_sub(const char* id, reader& r) {
         if (rs.lastflag & 0x4) {
             s.smooth = std::cos(a);
             trace("name %s sman %f radians", s.name, static_cast<double>(a));
-            trace("sman %f degrees", static_cast<double>(a) * 57.29577951308232);
+            trace("sman %f degrees", static_cast<double>(a) * (180 / pi));
             trace("normals smoothed if dot prod > %f", static_cast<double>(s.smooth));
         }
     }
@@ -306,30 +307,31 @@ int lwo_read(const char* path, lwo_object* obj) {
     std::vector<uint8_t> data = read_whole(f);
     std::fclose(f);
     rs = {path, obj, rsnames, 0, nullptr, nullptr, 0};
+    read_guard guard{obj};
     if (data.size() < 4 || std::memcmp(data.data(), "FORM", 4))
-        lwo_fail("ERROR:    '%s' is not a valid LWO file", path);
+        fatal("err", "ERROR:    '%s' is not a valid LWO file", path);
     reader file{data.data() + 4, data.data() + data.size()};
     uint32_t formlen = file.u32();
     file.u32(); // form type, not examined
-    if (file.failed) lwo_fail("ERROR:    '%s' is not a valid LWO file", path);
+    if (file.failed) fatal("err", "ERROR:    '%s' is not a valid LWO file", path);
     long long remaining = static_cast<long long>(formlen) - 4;
     while (remaining > 0) {
         // A form count that runs past the end of a file cut at a chunk boundary: the
         // chunks read so far are the object.
         if (file.left() == 0) break;
         char id[5] = {};
-        if (!file.take(8)) lwo_fail("ERROR:    '%s' is truncated inside a chunk header", path);
+        if (!file.take(8)) fatal("err", "ERROR:    '%s' is truncated inside a chunk header", path);
         std::memcpy(id, file.p, 4);
         file.p += 4;
         uint32_t len = file.u32();
         if (len > static_cast<uint32_t>(file.left()))
-            lwo_fail("ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
+            fatal("err", "ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
         reader body{file.p, file.p + len};
         file.p += len;
         for (const chunk_row& c : chunk_table) {
             if (!std::memcmp(c.id, id, 4)) {
                 if (!c.fn(body))
-                    lwo_fail("ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
+                    fatal("err", "ERROR:    Failed to read chunk '%.4s' in '%s'", id, path);
                 break;
             }
         }
@@ -340,13 +342,13 @@ int lwo_read(const char* path, lwo_object* obj) {
         const int* p = obj->polys[i];
         for (int k = 0; k < 3; ++k)
             if (p[k] < 0 || p[k] >= obj->npoints)
-                lwo_fail("ERROR:    '%s': triangle %d uses point %d of %d", path, i, p[k],
-                         obj->npoints);
+                fatal("err", "ERROR:    '%s': triangle %d uses point %d of %d", path, i, p[k],
+                      obj->npoints);
         if (p[3] < 0 || p[3] >= obj->nsurfs)
-            lwo_fail("ERROR:    '%s': triangle %d uses surface %d of %d", path, i, p[3] + 1,
-                     obj->nsurfs);
+            fatal("err", "ERROR:    '%s': triangle %d uses surface %d of %d", path, i, p[3] + 1,
+                  obj->nsurfs);
     }
-    rs = {};
+    guard.done = true;
     return 1;
 }
 
@@ -360,14 +362,6 @@ void lwo_free(lwo_object* obj) {
 // ---- conversion ------------------------------------------------------------------------
 
 namespace {
-
-double atan2_positive(double y, double x) {
-    double a = std::atan2(y, x);
-    return a < 0 ? a + 6.28318530718 : a;
-}
-float hypot2(float a, float b) {
-    return std::sqrt(a * a + b * b);
-}
 
 texel project(const lwo_tex& t, const vec& p) {
     float dx = p.x - t.centre[0], dy = p.y - t.centre[1], dz = p.z - t.centre[2];
@@ -389,7 +383,7 @@ texel project(const lwo_tex& t, const vec& p) {
         theta = atan2_positive(-dx, -dy);
         v = 0.5f - dz / t.size[2];
     }
-    r.u = static_cast<float>(theta * 0.15915494309188485 * t.widthtiles);
+    r.u = static_cast<float>(theta * (1 / two_pi_11) * t.widthtiles);
     if (t.kind == lwo_cylindrical) {
         r.v = v;
         return r;
@@ -401,7 +395,7 @@ texel project(const lwo_tex& t, const vec& p) {
         phi = atan2_positive(hypot2(dx, dz), dy);
     else
         phi = atan2_positive(hypot2(dx, dy), dz);
-    r.v = static_cast<float>(phi * 0.3183098861837697 * t.heighttiles);
+    r.v = static_cast<float>(phi * (2 / two_pi_11) * t.heighttiles);
     return r;
 }
 

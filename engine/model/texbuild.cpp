@@ -3,10 +3,12 @@
 #include "app/files.h"
 #include "app/memory.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/sound_ids.h"
+#include "app/tunables/display.h"
 #include "engine/model/image.h"
 #include "engine/model/zed.h"
 #include "engine/texture/texture.h"
+#include "platform/bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,15 +23,16 @@ static_assert(std::endian::native == std::endian::little,
               "movie frames are decompressed straight into 16-bit little-endian texels");
 
 movie_state curmovie;
-void (*movie_build_sound)(int cue) = nullptr;
+texbuild_hooks_t texbuild_hooks;
 
 // clang-format off
+// The cues are four of the judges' spoken marks (4.4, 5.1, 5.6 and 5.5).
 //                                     flags       extension  sound cue
 const movie_variant movie_variants[4] = {
-    {HAS4BALPHA, ".4ba",    50},
-    {HAS1BALPHA, ".1ba",    57},
-    {HAS565,     ".565",    62},
-    {0,          ".555",    61},
+    {HAS4BALPHA, ".4ba",    snd_mark_first + 4},
+    {HAS1BALPHA, ".1ba",    snd_mark_first + 11},
+    {HAS565,     ".565",    snd_mark_first + 16},
+    {0,          ".555",    snd_mark_first + 15},
 };
 // clang-format on
 
@@ -40,15 +43,6 @@ const char* variant_ext(int mh) {
     for (const movie_variant& v : movie_variants)
         if ((mh & mh_format_mask) == v.flags) return v.ext;
     return ".555";
-}
-
-uint32_t get_le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_le32(std::FILE* f, uint32_t v) {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::fwrite(b, 1, 4, f);
 }
 
 bool frame_exists(const char* base, int digits, int frame) {
@@ -66,6 +60,23 @@ void invert(uint8_t* pic, int n, bool negative) {
     trace("doing negbytes on '%s' %d", lwo_curpath, n);
     for (int i = 0; i < n; ++i) pic[i] = uint8_t(255 - pic[i]);
 }
+
+// An open file closed at the end of its scope unless taken over (release), also when a fatal
+// message unwinds through it.
+struct open_file {
+    std::FILE* f;
+    explicit open_file(std::FILE* file) : f(file) {}
+    open_file(const open_file&) = delete;
+    open_file& operator=(const open_file&) = delete;
+    ~open_file() {
+        if (f) std::fclose(f);
+    }
+    std::FILE* release() {
+        std::FILE* r = f;
+        f = nullptr;
+        return r;
+    }
+};
 
 struct picture {
     uint8_t* px = nullptr;
@@ -94,7 +105,7 @@ void rebuild_movie(const lwo_surf* surf, mat* m, const movie_variant& var, const
     char cframe[path_max];
     texseq_frame_name(cframe, cbase, cdig, 1);
     trace("building '%s' -> '%s'", cframe, curmovie.moviename);
-    if (movie_build_sound) movie_build_sound(var.sound);
+    if (texbuild_hooks.movie_build_sound) texbuild_hooks.movie_build_sound(var.sound);
     int ccount = texseq_parse(surf->ctex.image, nullptr, nullptr, 1);
     int tcount = texseq_parse(surf->ttex.image, nullptr, nullptr, 1);
     if ((cdig && ccount < 1) || (tdig && tcount < 1))
@@ -103,14 +114,17 @@ void rebuild_movie(const lwo_surf* surf, mat* m, const movie_variant& var, const
     int nseq = std::max(ccount, tcount);
     m->nseq = nseq;
     if (curmovie.target) curmovie.target->nseq = nseq;
-    std::FILE* f = file_open(curmovie.moviename, "wb");
+    open_file out(file_open(curmovie.moviename, "wb"));
+    std::FILE* f = out.f;
     if (!f) fatal("err", "can't create moviefile '%s'", curmovie.moviename);
     int w = 1 << m->mlogw, h = 1 << m->mlogh;
-    put_le32(f, uint32_t(nseq));
-    put_le32(f, uint32_t(m->mhflags));
-    put_le32(f, 0);
-    put_le32(f, uint32_t(w));
-    put_le32(f, uint32_t(h));
+    uint8_t hdr[movie_header_bytes];
+    store_le_u32(hdr, uint32_t(nseq));
+    store_le_u32(hdr + 4, uint32_t(m->mhflags));
+    store_le_u32(hdr + 8, 0);
+    store_le_u32(hdr + 12, uint32_t(w));
+    store_le_u32(hdr + 16, uint32_t(h));
+    std::fwrite(hdr, 1, sizeof hdr, f);
     std::vector<uint16_t> scratch(static_cast<size_t>(w) * h);
     picture col, tra;
     bool negative = surf->ttex.tflags & lwo_negative;
@@ -128,11 +142,12 @@ void rebuild_movie(const lwo_surf* surf, mat* m, const movie_variant& var, const
         int size = 0;
         uint8_t* block = zed_compress(reinterpret_cast<const uint8_t*>(scratch.data()),
                                       static_cast<int>(scratch.size() * 2), &size);
-        put_le32(f, uint32_t(size));
+        uint8_t lenb[4];
+        store_le_u32(lenb, uint32_t(size));
+        std::fwrite(lenb, 1, sizeof lenb, f);
         std::fwrite(block, 1, static_cast<size_t>(size), f);
         mem_free(block);
     }
-    std::fclose(f);
 }
 
 } // namespace
@@ -238,18 +253,16 @@ void mat_build_texture(const lwo_surf* surf, mat* m) {
 
 int movie_open() {
     movie_close();
-    std::FILE* f = file_open(curmovie.moviename, "rb");
-    if (!f) fatal("err", "can't open moviefile '%s'", curmovie.moviename);
+    open_file in(file_open(curmovie.moviename, "rb"));
+    if (!in.f) fatal("err", "can't open moviefile '%s'", curmovie.moviename);
     uint8_t hdr[movie_header_bytes];
-    if (std::fread(hdr, 1, sizeof hdr, f) != sizeof hdr) {
-        std::fclose(f);
+    if (std::fread(hdr, 1, sizeof hdr, in.f) != sizeof hdr)
         fatal("err", "moviefile '%s' is shorter than its header", curmovie.moviename);
-    }
-    curmovie.file = f;
-    curmovie.nseq = static_cast<int>(get_le32(hdr));
-    curmovie.mhflags = static_cast<int>(get_le32(hdr + 4));
-    curmovie.width = static_cast<int>(get_le32(hdr + 12));
-    curmovie.height = static_cast<int>(get_le32(hdr + 16));
+    curmovie.file = in.release();
+    curmovie.nseq = static_cast<int>(le_u32(hdr));
+    curmovie.mhflags = static_cast<int>(le_u32(hdr + 4));
+    curmovie.width = static_cast<int>(le_u32(hdr + 12));
+    curmovie.height = static_cast<int>(le_u32(hdr + 16));
     curmovie.frame = 0;
     curmovie.next = 0;
     return curmovie.nseq;
@@ -267,7 +280,7 @@ void movie_read_block(std::vector<uint8_t>& block) {
     curmovie.frame = curmovie.next++;
     uint8_t lenb[4];
     bool ok = std::fread(lenb, 1, 4, f) == 4;
-    uint32_t len = ok ? get_le32(lenb) : 0;
+    uint32_t len = ok ? le_u32(lenb) : 0;
     long here = std::ftell(f);
     ok = ok && std::fseek(f, 0, SEEK_END) == 0;
     long size = std::ftell(f);

@@ -47,8 +47,13 @@ void movie_close();
 uint8_t* movie_read_frame(int* rawlen);
 void movie_clear(); // forgets the movie name (screen teardown)
 
-// Plays a sound cue while a movie file is being built (the sound system installs it).
-extern void (*movie_build_sound)(int cue);
+// What the texture builder needs from the layers above it. Each is installed by its owner;
+// a null one is skipped.
+struct texbuild_hooks_t {
+    // Plays a sound cue while a movie file is being built (the sound system's player).
+    void (*movie_build_sound)(int cue) = nullptr;
+};
+extern texbuild_hooks_t texbuild_hooks;
 
 // The movie file variants in build order.
 struct movie_variant {

@@ -3,25 +3,16 @@
 #include "app/files.h"
 #include "app/memory.h"
 #include "app/messages.h"
+#include "platform/bytes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
-
-uint32_t get_le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put_le32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // Collects tokens and flag bits and assembles the block at the end. A token never takes
 // more bytes than it stands for, so the input length bounds the token bytes.
@@ -42,8 +33,7 @@ struct zed_writer {
     }
     void match(int len, int dist) {
         int v = ((len - 3) << zed_window_bits) + dist;
-        tok[0] = uint8_t(v >> 8);
-        tok[1] = uint8_t(v);
+        store_be_u16(tok, static_cast<uint16_t>(v));
         tok += 2;
         flags[static_cast<size_t>(count >> 3)] |= uint8_t(0x80 >> (count & 7));
         ++count;
@@ -54,10 +44,10 @@ struct zed_writer {
         int flagbytes = (count + 31) / 32 * 4;
         int size = zed_header_bytes + flagbytes + tokbytes;
         uint8_t* block = static_cast<uint8_t*>(mem_alloc_zeroed(size));
-        put_le32(block, zed_window_bits);
-        put_le32(block + 4, uint32_t(tokbytes));
-        put_le32(block + 8, uint32_t(length));
-        put_le32(block + 12, uint32_t(count));
+        store_le_u32(block, zed_window_bits);
+        store_le_u32(block + 4, uint32_t(tokbytes));
+        store_le_u32(block + 8, uint32_t(length));
+        store_le_u32(block + 12, uint32_t(count));
         std::memcpy(block + zed_header_bytes, flags.data(), static_cast<size_t>(flagbytes));
         if (used > 0)
             std::memcpy(block + zed_header_bytes + flagbytes, tokens.data(), size_t(used));
@@ -270,7 +260,7 @@ uint8_t* zed_compress(const uint8_t* src, int length, int* blocksize) {
 
 int zed_raw_length(const uint8_t* block, int blocksize) {
     if (!block || blocksize < zed_header_bytes) return -1;
-    uint32_t raw = get_le32(block + 8);
+    uint32_t raw = le_u32(block + 8);
     return raw > 0x7fffffffu ? -1 : static_cast<int>(raw);
 }
 
@@ -280,9 +270,9 @@ uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int d
     if (!block || blocksize < zed_header_bytes)
         fatal("err", "damaged zed block in '%s': %d bytes, too short for its header", what,
               blocksize);
-    uint32_t b = get_le32(block);
-    uint32_t raw = get_le32(block + 8);
-    uint32_t count = get_le32(block + 12);
+    uint32_t b = le_u32(block);
+    uint32_t raw = le_u32(block + 8);
+    uint32_t count = le_u32(block + 12);
     if (b < 1 || b > 16) fatal("err", "damaged zed block in '%s': window bits %u", what, b);
     uint64_t flagbytes = (uint64_t(count) + 31) / 32 * 4;
     uint64_t avail = uint64_t(blocksize) - zed_header_bytes;
@@ -299,6 +289,8 @@ uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int d
     const uint8_t* tok = flags + flagbytes;
     const uint8_t* end = block + blocksize;
     uint8_t* out = dst ? dst : static_cast<uint8_t*>(mem_alloc(static_cast<int>(raw)));
+    // A block of our own is given back when the tokens turn out damaged.
+    std::unique_ptr<uint8_t, void (*)(void*)> owned(dst ? nullptr : out, mem_free);
     uint32_t pos = 0;
     uint32_t mask = (1u << b) - 1;
     const char* problem = nullptr;
@@ -308,7 +300,7 @@ uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int d
                 problem = "tokens run past the end";
                 break;
             }
-            uint32_t v = uint32_t(tok[0]) << 8 | tok[1];
+            uint32_t v = be_u16(tok);
             tok += 2;
             uint32_t len = (v >> b) + 3, dist = v & mask;
             if (dist == 0 || dist > pos)
@@ -328,10 +320,8 @@ uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int d
         }
     }
     if (!problem && pos != raw) problem = "the tokens end before the raw length";
-    if (problem) {
-        if (!dst) mem_free(out);
-        fatal("err", "damaged zed block in '%s': %s", what, problem);
-    }
+    if (problem) fatal("err", "damaged zed block in '%s': %s", what, problem);
+    owned.release();
     *rawlen = static_cast<int>(raw);
     return out;
 }
@@ -349,7 +339,7 @@ uint8_t* zed_image_load(const char* path, int* width, int* height) {
     std::fclose(f);
     if (data.size() < 8 + zed_header_bytes || data.size() > 0x7fff0000u)
         fatal("err", "hey what's goin on here!, '%s'", path);
-    uint32_t w = get_le32(data.data()), h = get_le32(data.data() + 4);
+    uint32_t w = le_u32(data.data()), h = le_u32(data.data() + 4);
     int raw = zed_raw_length(data.data() + 8, static_cast<int>(data.size() - 8));
     if (raw < 0 || w == 0 || h == 0 || w > 0x7fffffffu / 3 / h ||
         uint64_t(raw) != uint64_t(w) * h * 3)

@@ -7,7 +7,7 @@
 
 #include "app/memory.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/model/body.h"
 #include "engine/texture/texture.h"
 #include "platform/platform.h"
@@ -28,8 +28,6 @@ int scene3d = 1;
 std::uint8_t bgcolor[3] = {17, 17, 62};
 int bgimage = 0;
 render_options renderopts = {1, 1, 1};
-int blitfill = 0;
-int usemmx = 0;
 int frame_width = 0;
 int frame_height = 0;
 display_hooks_t display_hooks;
@@ -43,7 +41,6 @@ const char* const dialog_mode_names[dialog_mode_count] = {
 
 namespace {
 
-int current_mode = 0;
 std::uint16_t* gdi_frame = nullptr;
 bool ready3d = false; // the 3D device is up
 bool closed = false;  // display_close ran since the last open
@@ -144,9 +141,8 @@ bool display_open(int device, int) {
     selected = device;
     std::snprintf(devlist[0].description, sizeof devlist[0].description, "Software Only");
     if (devcount < 1) devcount = 1;
-    usemmx = 0; // the copy loops need no processor feature here
     closed = false;
-    set_before_box_hook(on_box);
+    message_hooks.before_box = on_box;
     if (usegdi) return true;
     if (device < 0 || device >= devcount) {
         notify("Error", "dd fail");
@@ -186,11 +182,9 @@ bool display_setmode(int mode) {
         mem_alloc_zeroed(static_cast<std::size_t>(frame_width) * frame_height * 2));
     backbuf = sysbuf;
     src16pitch = frame_width;
-    blitfill = 0;
     // The full-screen frame is shown as 5-6-5.
     modelist[mode].layout = 1;
     bitmode = 1;
-    current_mode = mode;
     return true;
 }
 
@@ -314,11 +308,6 @@ void display_close() {
     if (sysbuf) mem_free(sysbuf);
     if (backbuf == sysbuf) backbuf = nullptr;
     sysbuf = nullptr;
-}
-
-const char* display_errname(int code) {
-    // The display here reports no result codes of its own besides success.
-    return code == 0 ? "DD_OK" : "Unknown Error";
 }
 
 void display_create_gdi_frame(int width, int height) {

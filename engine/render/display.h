@@ -48,8 +48,6 @@ extern int scene3d;
 extern std::uint8_t bgcolor[3];
 extern int bgimage;
 extern render_options renderopts;
-extern int blitfill;
-extern int usemmx;
 extern int frame_width; // size of the current mode (or the windowed frame)
 extern int frame_height;
 
@@ -79,7 +77,6 @@ struct display_hooks_t {
     void (*background)() = nullptr;
 };
 extern display_hooks_t display_hooks;
-const char* display_errname(int code);
 void display_clear(int x, int y, int width, int height, std::uint16_t value, std::uint16_t* pixels);
 void display_showgdi();
 void display_close();

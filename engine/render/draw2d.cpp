@@ -2,7 +2,7 @@
 
 #include "app/memory.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 
 #include <cstddef>
 

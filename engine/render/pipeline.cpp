@@ -1,7 +1,8 @@
 #include "engine/render/pipeline.h"
 
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
 #include "engine/render/display.h"
 #include "engine/render/raster.h"
 #include "engine/scene/camera.h"
@@ -111,7 +112,7 @@ void reflection_maps(tree* t, body& b, bool hw) {
 }
 
 void software_draw(tree* t, body& b, bool clipped) {
-    vec* cam = t->xverts + clip_nodes;
+    vec* cam = t->xverts;
     const float hx = static_cast<float>(xres / 2), hy = static_cast<float>(yres / 2);
     const bool first = curpass == first_pass();
     if (first) {
@@ -149,7 +150,7 @@ void software_draw(tree* t, body& b, bool clipped) {
 
 void hardware_draw(tree* t, body& b) {
     if (!t->vcolours) fatal("err", "no colorverts");
-    vec* cam = t->xverts + clip_nodes;
+    vec* cam = t->xverts;
     const bool first = curpass == first_pass();
     if (first) {
         transform_vertices(t, b, incamspace ? camfixed : cammatrix, cam);
@@ -158,8 +159,8 @@ void hardware_draw(tree* t, body& b) {
     }
     fcodes.resize(static_cast<size_t>(b.nface) * 2);
     face_codes(b.faces, t->vclip, fcodes.data(), b.nface);
-    projbuf.resize(static_cast<size_t>(b.nvert) + clip_nodes);
-    vec* proj = projbuf.data() + clip_nodes;
+    projbuf.resize(static_cast<size_t>(b.nvert) + clip_room);
+    vec* proj = projbuf.data() + clip_room;
     std::uint32_t* col = t->vcolours;
     int poly[2 * clip_nodes];
 
@@ -193,7 +194,7 @@ void hardware_draw(tree* t, body& b) {
 }
 
 // The clipper's ring of corners: nodes 0..2 start as the triangle, the other 9 are free.
-// A node's own vertex, once made by clipping, lives in scratch slot (node - 12).
+// A node's own vertex, once made by clipping, lives in scratch slot (node - clip_room).
 struct ring {
     int next[clip_nodes];
     int vi[clip_nodes]; // vertex index: a body vertex (>= 0) or a scratch slot (< 0)
@@ -241,8 +242,8 @@ template <class D, class L> bool clip_plane(ring& r, D d, L lerp) {
     if (!(t1 >= 0 && t1 <= 1)) return false;
     const int n = r.take();
     if (n < 0) return false;
-    lerp(n - clip_nodes, r.vi[a], r.vi[b], static_cast<float>(t1));
-    r.vi[n] = n - clip_nodes;
+    lerp(n - clip_room, r.vi[a], r.vi[b], static_cast<float>(t1));
+    r.vi[n] = n - clip_room;
     int c = b;
     bool start_gone = false;
     while (d(r.vi[r.next[c]]) >= 0) {
@@ -256,8 +257,8 @@ template <class D, class L> bool clip_plane(ring& r, D d, L lerp) {
     const double dc = d(r.vi[c]), ddv = d(r.vi[dd]);
     const double t2 = dc / (dc - ddv);
     if (!(t2 >= 0 && t2 <= 1)) return false;
-    lerp(c - clip_nodes, r.vi[c], r.vi[dd], static_cast<float>(t2));
-    r.vi[c] = c - clip_nodes;
+    lerp(c - clip_room, r.vi[c], r.vi[dd], static_cast<float>(t2));
+    r.vi[c] = c - clip_room;
     r.next[a] = n;
     r.next[n] = c;
     ++r.count;
@@ -284,10 +285,6 @@ inline float axis_of(const vec& p, int axis) {
 void pipeline_install() {
     scene_hooks.draw_node = draw_node;
     scene_hooks.hw3d = [] { return hw3d != 0; };
-}
-
-void pipeline_set_pass(int pass) {
-    curpass = pass;
 }
 
 void scene_draw() {
@@ -416,7 +413,7 @@ int clip_camera(const face& f, int orcode, vec* cam, texel* tex, std::uint32_t* 
     constexpr float slack = 0.01f;
     int n = 0;
     for (int k = r.start, i = 0; i < r.count; ++i, k = r.next[k]) {
-        const int slot = k - clip_nodes;
+        const int slot = k - clip_room;
         if (r.vi[k] >= 0) {
             cam[slot] = cam[r.vi[k]];
             tex[slot] = tex[r.vi[k]];
@@ -443,9 +440,9 @@ int clip_screen(const face& f, int orcode, vec* proj, texel* tex, int* out) {
     if (proj[f.i0].z <= 0 || proj[f.i1].z <= 0 || proj[f.i2].z <= 0) return 0;
     ring r(f);
     for (int k = 0; k < 3; ++k) {
-        proj[k - clip_nodes] = proj[r.vi[k]];
-        tex[k - clip_nodes] = tex[r.vi[k]];
-        r.vi[k] = k - clip_nodes;
+        proj[k - clip_room] = proj[r.vi[k]];
+        tex[k - clip_room] = tex[r.vi[k]];
+        r.vi[k] = k - clip_room;
     }
     auto lerp = [&](int slot, int from, int to, float t) {
         const vec a = proj[from], b = proj[to];

@@ -14,7 +14,8 @@ struct tree;
 enum : std::uint8_t { out_left = 0x1, out_top = 0x2, out_right = 0x4, out_bottom = 0x8 };
 
 constexpr int max_batch = 3072; // vertices per hardware draw call
-constexpr int clip_nodes = 12;  // ring nodes of the clipper, and scratch slots in front
+// Ring nodes of the clipper, one per scratch slot: node k's own vertex is slot k - clip_room.
+constexpr int clip_nodes = clip_room;
 
 // Draws the current screen's scene tree (both passes, then the end of the 3D scene).
 void scene_draw();
@@ -22,7 +23,6 @@ void scene_draw();
 void pipeline_install();
 // Draws the current node's body (curtree) in the current pass.
 void body_draw(int bodyid);
-void pipeline_set_pass(int pass);
 
 void outcodes(const vec* v, std::uint8_t* codes, int count);
 // Per face: codes[2f] = AND, codes[2f + 1] = OR of its corners' outcodes.
@@ -37,7 +37,7 @@ void envmap_uv(const matrix& rot, const vec* normals, texel* texels, int count);
 int material_class_sw(const mat& m, float fade, int* pass);
 bool material_class_hw(mat& m, float fade, int* alpha, int* pass);
 
-// The clippers: a polygon of up to 7 corners (indices, scratch slots -12..-1 included) in
+// The clippers: a polygon of up to 7 corners (indices, scratch slots -clip_room..-1 included) in
 // out, returning its corner count, or 0 when the face is dropped.
 //   clip_camera: camera-space vertices (cam), their texels and colours; the corners end up
 //                projected into proj's scratch slots.

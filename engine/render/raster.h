@@ -2,8 +2,8 @@
 // The software rasteriser: textured, unlit, affine triangles into the 16-bit frame with the
 // 16-bit depth buffer (larger is nearer). Three modes, from the material's render class:
 // 1 opaque with depth test, 2 a 50 % blend with the frame, 3 no depth buffer at all.
-// Triangles arrive clipped to the screen; vertex indices may reach 12 below 0 (the scratch
-// slots clipping writes into), so the vertex and texel arrays need that room in front.
+// Triangles arrive clipped to the screen; vertex indices may reach clip_room below 0 (the
+// scratch slots clipping writes into), so the vertex and texel arrays need that room in front.
 #include "engine/model/body.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // The built-in 8 x 8 text font of the debug overlay and the frame-rate texts.
 #include "engine/render/text.h"
-
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 
 #include <cstdint>
 
@@ -152,7 +151,9 @@ void draw(int x, int y, const char* text, std::uint16_t* pixels, std::uint16_t i
 
 } // namespace
 
-const std::uint8_t* text_glyph(int code) { return font.glyph[code & 255]; }
+const std::uint8_t* text_glyph(int code) {
+    return font.glyph[code & 255];
+}
 
 // The frame is xres x yres.
 void text_draw(int x, int y, const char* text, std::uint16_t* pixels, int ink, int paper,

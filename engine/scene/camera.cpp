@@ -1,7 +1,9 @@
 #include "engine/scene/camera.h"
 
 #include "app/input.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "engine/scene/hooks.h"
 #include "engine/scene/tree.h"
 

@@ -1,7 +1,7 @@
 #include "engine/scene/light.h"
 
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/hooks.h"
 #include "engine/scene/tree.h"

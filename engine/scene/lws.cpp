@@ -4,9 +4,9 @@
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
 #include "engine/model/image.h"
-#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/envelope.h"
 #include "engine/scene/hooks.h"
@@ -14,6 +14,7 @@
 #include "engine/scene/seq.h"
 #include "engine/scene/tokfile.h"
 #include "engine/scene/tree.h"
+#include "engine/texture/texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,10 +128,12 @@ marker_tex marker_texture() {
         t.mid = m.mid;
         return t;
     }
-    dir_push("helperobj");
     int w = 0, h = 0;
-    uint8_t* rgb = file_exists("maptest.tga") ? image_load("maptest.tga", &w, &h) : nullptr;
-    dir_pop();
+    uint8_t* rgb = nullptr;
+    {
+        dir_scope in("helperobj");
+        if (file_exists("maptest.tga")) rgb = image_load("maptest.tga", &w, &h);
+    }
     if (!rgb) return t;
     int tw = 0, th = 0;
     superconvert24to16(rgb, w, h, nullptr, 0, 0, sc_pow2, &t.pixels, &tw, &th, nullptr, &t.layout,
@@ -292,9 +295,11 @@ void on_showobject() {
         return;
     }
     if (shown != 0) {
-        override_push(rd.object);
-        int id = body_load(rd.object);
-        override_pop();
+        int id;
+        {
+            override_scope in(rd.object);
+            id = body_load(rd.object);
+        }
         new_entry(rd.object, Lws, id);
     } else {
         new_entry(rd.object, Lws | Hidden, -1);

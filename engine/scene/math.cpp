@@ -36,10 +36,6 @@ void project_array(const vec* in, float sx, float sy, vec* out, int count) {
     }
 }
 
-void matrix_copy(matrix& dst, const matrix& src) {
-    dst = src;
-}
-
 void matrix_mul(const matrix& a, const matrix& b, matrix& out) {
     const float* B = b.m;
     for (int r = 0; r < 3; ++r) {
@@ -196,17 +192,8 @@ void vec_normalize(const vec& in, vec& out) {
     out.z = in.z * r;
 }
 
-float hypot2(float a, float b) {
-    return std::sqrt(a * a + b * b);
-}
 float sumsq2(float a, float b) {
     return a * a + b * b;
-}
-
-double atan2_positive(double y, double x) {
-    double a = std::atan2(y, x);
-    if (a < 0) a += 6.28318530718;
-    return a;
 }
 
 float angle_wrap180(float d) {

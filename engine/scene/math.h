@@ -2,13 +2,16 @@
 // Vector and matrix arithmetic of the engine: affine 3 x 4 matrices stored row by row,
 // points as column vectors multiplied on the right, so matrix_mul(a, b) applies b first.
 // Angles given to these routines are radians; scene data keeps degrees (deg_to_rad).
+#include "app/numbers.h"
 #include "engine/model/body.h" // vec
 
 struct matrix {
     float m[12];
 };
 
-constexpr float deg_to_rad = 0.017453292f;
+constexpr float deg_to_rad = static_cast<float>(pi / 180);
+// Not the float nearest 180 / pi (57.29578018) but 57.295784: angles turned back into degrees
+// have always been scaled by this one.
 constexpr float rad_to_deg = 57.295784f;
 
 extern const matrix matrix_identity;
@@ -18,7 +21,6 @@ void matrix_transform(const matrix& m, const vec& in, vec& out);
 void matrix_transform_array(const matrix& m, const vec* in, vec* out, int count);
 void project_array(const vec* in, float sx, float sy, vec* out, int count);
 
-void matrix_copy(matrix& dst, const matrix& src);
 // out = a * b. out may be a, never b.
 void matrix_mul(const matrix& a, const matrix& b, matrix& out);
 void matrix_rotx(float angle, matrix& m);
@@ -51,9 +53,18 @@ float vec_dot(const vec& a, const vec& b);
 void vec_dot(const vec& a, const vec& b, float* out);
 float vec_length(const vec& a);
 void vec_normalize(const vec& in, vec& out);
-float hypot2(float a, float b);
+// Component arithmetic, all four components alike, for code that builds geometry by value.
+inline vec operator+(const vec& a, const vec& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+inline vec operator-(const vec& a, const vec& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+}
+inline vec operator*(const vec& a, float s) {
+    return {a.x * s, a.y * s, a.z * s, a.w * s};
+}
+// hypot2 and atan2_positive come with app/numbers.h; the object reader uses them too.
 float sumsq2(float a, float b);
-double atan2_positive(double y, double x);
 float angle_wrap180(float degrees);
 float remap_linear(float a, float b, float c, float d, float e);
 int rand_int(int n);

@@ -2,7 +2,8 @@
 
 #include "app/memory.h"
 #include "app/messages.h"
-#include "app/tunables.h"
+#include "app/tunables/animation.h"
+#include "app/tunables/frame.h"
 #include "engine/scene/hooks.h"
 #include "engine/scene/math.h"
 #include "engine/scene/tree.h"

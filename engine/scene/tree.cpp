@@ -4,7 +4,8 @@
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/tokens.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/hooks.h"
 #include "engine/scene/light.h"
@@ -35,12 +36,12 @@ const body* body_of(const tree* t) {
 }
 
 void alloc_vertex_buffers(tree* t, const body* b) {
-    int nv = b->nvert + vertex_front_room;
-    t->vcolours = static_cast<uint32_t*>(mem_alloc_zeroed(nv * 4)) + vertex_front_room;
-    t->xverts = static_cast<vec*>(mem_alloc_zeroed(nv * static_cast<int>(sizeof(vec))));
+    int nv = b->nvert + clip_room;
+    t->vcolours = static_cast<uint32_t*>(mem_alloc_zeroed(nv * 4)) + clip_room;
+    t->xverts = static_cast<vec*>(mem_alloc_zeroed(nv * static_cast<int>(sizeof(vec)))) + clip_room;
     t->xnorms = static_cast<vec*>(mem_alloc_zeroed(nv * static_cast<int>(sizeof(vec))));
     t->vclip = static_cast<uint8_t*>(mem_alloc_zeroed(nv));
-    t->fclip = static_cast<uint8_t*>(mem_alloc_zeroed(b->nface + vertex_front_room));
+    t->fclip = static_cast<uint8_t*>(mem_alloc_zeroed(b->nface + clip_room));
 }
 
 void free_channels(tree* t) {
@@ -180,10 +181,6 @@ tree* tree_new(int capacity, int bodyid) {
     return t;
 }
 
-tree* tree_new_load(int capacity, const char* path) {
-    return tree_new(capacity, body_load(path));
-}
-
 void linkchildtoparent(tree* child, tree* parent) {
     if (child->parent) fatal("err", "child already linked");
     if (parent->nchild >= parent->maxchildren)
@@ -240,8 +237,8 @@ void tree_free(tree* node) {
     if (curcam == node) curcam = nullptr;
     if (scene_root == node) scene_root = nullptr;
     free_channels(node);
-    if (node->vcolours) mem_free(node->vcolours - vertex_front_room);
-    if (node->xverts) mem_free(node->xverts);
+    if (node->vcolours) mem_free(node->vcolours - clip_room);
+    if (node->xverts) mem_free(node->xverts - clip_room);
     if (node->xnorms) mem_free(node->xnorms);
     if (node->vclip) mem_free(node->vclip);
     if (node->fclip) mem_free(node->fclip);
@@ -486,9 +483,10 @@ void tree_animate(tree* t) {
 
 void lod_load() {
     lod_free();
-    dir_push("config");
-    lodlist = token_list_read("lod.txt");
-    dir_pop();
+    {
+        dir_scope in("config");
+        lodlist = token_list_read("lod.txt");
+    }
     if (lodlist.count & 1) fatal("err", "lod script not right");
     if (lodlist.count >= 2000) fatal("err", "too many lods in lod.txt");
 }

@@ -23,7 +23,6 @@ enum : int {
 };
 
 constexpr int tree_name_len = 64;
-constexpr int vertex_front_room = 12; // spare entries of the per-vertex scratch arrays
 
 struct seqstep;
 struct tree;
@@ -64,9 +63,9 @@ struct tree {
     int hasbones;
     const matrix** bonemats; // per vertex, the world matrix of its bone
     int litidx;
-    uint32_t* vcolours; // per vertex, 0x00RRGGBB; vertex_front_room entries before it
+    uint32_t* vcolours; // per vertex, 0x00RRGGBB; clip_room entries before it
     int spare;
-    vec* xverts;
+    vec* xverts; // per vertex, the pipeline's camera-space copy; clip_room entries before it
     vec* xnorms;
     uint8_t* vclip;
     uint8_t* fclip;
@@ -83,7 +82,6 @@ extern tree* curtree;    // the node being drawn
 extern int incamspace;   // set while a Cammat subtree is drawn
 
 tree* tree_new(int capacity, int bodyid);
-tree* tree_new_load(int capacity, const char* path);
 void linkchildtoparent(tree* child, tree* parent);
 void tree_unlink(tree* child);
 void tree_kill(tree* node);

@@ -23,13 +23,13 @@ enum : int {
 constexpr int mh_format_mask = HAS4BALPHA | HAS1BALPHA | HAS565;
 
 struct mat {
-    int mflags;       // render class: 0 not drawn, 1 opaque, 2 translucent, 3 no depth buffer
-    int mlogw;        // log2 of the texture width
-    int mlogh;        // log2 of the texture height
+    int mflags;            // render class: 0 not drawn, 1 opaque, 2 translucent, 3 no depth buffer
+    int mlogw;             // log2 of the texture width
+    int mlogh;             // log2 of the texture height
     std::uint16_t* pixels; // the texture frame in use
     int mhflags;
-    int mid;             // texture id in the texture manager
-    int mtrans;          // opacity 0..255 (255 opaque)
-    int nseq;            // texture frames (1 for a still texture)
+    int mid;                  // texture id in the texture manager
+    int mtrans;               // opacity 0..255 (255 opaque)
+    int nseq;                 // texture frames (1 for a still texture)
     std::uint16_t* pixelbase; // all frames; owned by the texture manager once registered
 };

@@ -33,7 +33,6 @@ int tex_create(mat* m, const char* name) {
     e.device_texture = nullptr;
     texstats.bytes += static_cast<long long>(e.width) * e.height * 2;
     texstats.live += 1;
-    if (texstats.bytes > texstats.bytespeak) texstats.bytespeak = texstats.bytes;
     if (texstats.live > texstats.livepeak) texstats.livepeak = texstats.live;
     if (texdevice.make) texdevice.make(id, e, *m);
     return id;
@@ -80,11 +79,6 @@ void tex_release(int id) {
     texstats.bytes -= static_cast<long long>(e.width) * e.height * 2;
     texstats.live -= 1;
     if (texstats.live == 0) trace("setting texidx to 0");
-}
-
-void tex_report() {
-    trace("textures live %d (peak %d), texel bytes %lld (peak %lld)", texstats.live,
-          texstats.livepeak, texstats.bytes, texstats.bytespeak);
 }
 
 void tex_reset_stats() {

@@ -20,12 +20,11 @@ struct tex_entry {
 
 extern tex_entry textures[max_textures];
 
-// Statistics for the memory report at exit (trace only).
+// Counts of the live textures and their texel memory.
 struct tex_statistics {
     int live;
     int livepeak;
     long long bytes; // width * height * 2 per live texture
-    long long bytespeak;
 };
 extern tex_statistics texstats;
 
@@ -53,5 +52,4 @@ bool tex_find(mat* m, const char* name);  // shares an existing entry of that na
 const mat* tex_saved(int id);             // the creating material's copy
 void tex_reload(const mat* m);            // re-upload m's texels to its device texture
 void tex_release(int id);                 // drops one reference; the last frees the entry
-void tex_report();                        // statistics to the trace
 void tex_reset_stats();

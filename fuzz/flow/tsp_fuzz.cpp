@@ -3,6 +3,7 @@
 // of bounds.
 #include "app/messages.h"
 #include "flow/sprites.h"
+#include "fuzz/fuzz_entry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,13 @@
 
 namespace {
 struct fatal_thrown {};
-void throw_fatal(const char*, const char*) { throw fatal_thrown{}; }
+void throw_fatal(const char*, const char*) {
+    throw fatal_thrown{};
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    set_fatal_hook(throw_fatal);
+    message_hooks.fatal = throw_fatal;
     std::FILE* f = std::fopen("fuzz.tsp", "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     };
     write_binary_file(dir + "/empty.tsp", tsp_write({}));
     write_binary_file(dir + "/one.tsp", tsp_write({sprite(3, 2, 200)}));
-    write_binary_file(dir + "/mixed.tsp", tsp_write({sprite(1, 1, 0), sprite(4, 3, 9), sprite(2, 5, 255)}));
+    write_binary_file(dir + "/mixed.tsp",
+                      tsp_write({sprite(1, 1, 0), sprite(4, 3, 9), sprite(2, 5, 255)}));
     return 0;
 }

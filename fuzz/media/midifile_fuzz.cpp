@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the Standard MIDI file check that guards the synthesiser.
+#include "fuzz/fuzz_entry.h"
 #include "media/midi.h"
 
 #include <cstddef>

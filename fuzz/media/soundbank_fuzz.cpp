@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the sound-bank reader as sound.tag. Every input must load, stop
 // with the bank's failure messages, or be missing; nothing may read out of bounds.
-#include "app/tunables.h"
+#include "app/tunables/sound.h"
+#include "fuzz/fuzz_entry.h"
 #include "media/sfx.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"

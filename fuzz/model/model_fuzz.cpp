@@ -11,6 +11,7 @@
 #include "engine/model/texbuild.h"
 #include "engine/model/zed.h"
 #include "engine/texture/texture.h"
+#include "fuzz/fuzz_entry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -100,7 +101,7 @@ void run(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
-    set_fatal_hook(throw_fatal);
+    message_hooks.fatal = throw_fatal;
     try {
         run(data, size);
     } catch (const fatal_thrown&) {

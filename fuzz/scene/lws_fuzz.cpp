@@ -6,6 +6,7 @@
 #include "engine/scene/light.h"
 #include "engine/scene/lws.h"
 #include "engine/scene/tree.h"
+#include "fuzz/fuzz_entry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ void throw_fatal(const char*, const char*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
-    set_fatal_hook(throw_fatal);
+    message_hooks.fatal = throw_fatal;
     try {
         tree* root =
             lws_load_text("fuzz.lws", reinterpret_cast<const char*>(data), static_cast<int>(size));

@@ -2,10 +2,11 @@
 // samples we render. All FluidSynth calls happen with the mixer lock held, either on the
 // device thread (rendering) or on the main thread (play, stop), so the two never overlap.
 //
-// Music time is a clock of 768 ticks per quarter note. While a song plays it follows the
-// player's own tick (converted from the file's division), so positions match the notes
-// exactly; otherwise it runs on at the last tempo.
+// Music time is a clock of midi_ticks_per_quarter ticks per quarter note. While a song plays
+// it follows the player's own tick (converted from the file's division), so positions match
+// the notes exactly; otherwise it runs on at the last tempo.
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/midi.h"
 
 #include <fluidsynth.h>
@@ -19,20 +20,16 @@
 
 namespace {
 
-constexpr double quarter = 768.0;
+constexpr double quarter = midi_ticks_per_quarter;
 
 // The tick of the last event of a Standard MIDI file (where the player ends or loops), or 0
 // when the tracks cannot be walked.
 int song_end_tick(const std::vector<std::uint8_t>& f) {
-    auto be32 = [&](size_t at) {
-        return (static_cast<std::uint32_t>(f[at]) << 24) | (f[at + 1] << 16) | (f[at + 2] << 8) |
-               f[at + 3];
-    };
     if (f.size() < 14) return 0;
     std::int64_t end = 0;
-    size_t at = 8 + be32(4);
+    size_t at = 8 + be_u32(&f[4]);
     while (at + 8 <= f.size()) {
-        const size_t len = be32(at + 4), body = at + 8;
+        const size_t len = be_u32(&f[at + 4]), body = at + 8;
         if (len > f.size() - body) return 0;
         if (std::memcmp(&f[at], "MTrk", 4) == 0) {
             size_t p = body;
@@ -119,7 +116,7 @@ public:
     bool load(const void* data, std::size_t size) override {
         const auto* p = static_cast<const std::uint8_t*>(data);
         if (!synth_ || size < 14 || std::memcmp(p, "MThd", 4) != 0) return false;
-        const int division = (p[12] << 8) | p[13];
+        const int division = be_u16(p + 12);
         if (division == 0 || (division & 0x8000)) return false; // SMPTE time is not played
         audio_->lock();
         drop_player();

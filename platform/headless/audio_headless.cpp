@@ -18,7 +18,7 @@ class headless_audio final : public audio_mixer {
 public:
     headless_audio() {
         origin_ = headless_clock_now();
-        headless_clock_on_advance(&headless_audio::on_advance);
+        headless_hooks.clock_advanced = &headless_audio::on_advance;
     }
     bool open() override {
         ++opens_;

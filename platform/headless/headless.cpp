@@ -6,6 +6,8 @@
 #include <cstring>
 #include <deque>
 
+headless_hooks_t headless_hooks;
+
 namespace {
 
 input_queue pending_input;
@@ -17,7 +19,6 @@ headless_frame last_frame;
 std::uint64_t virtual_now = 1000000; // start away from zero, as a real clock would
 int boxes_shown = 0;
 bool quit_posted = false;
-headless_clock_fn clock_listener = nullptr;
 int cursor_count = 0;
 
 struct headless_video final : video_service {
@@ -48,7 +49,8 @@ struct headless_video final : video_service {
         last_frame.pixels.resize(static_cast<size_t>(f.width) * f.height);
         for (int y = 0; y < f.height; ++y)
             std::memcpy(&last_frame.pixels[static_cast<size_t>(y) * f.width],
-                        f.pixels + static_cast<size_t>(y) * f.pitch, sizeof(std::uint16_t) * f.width);
+                        f.pixels + static_cast<size_t>(y) * f.pitch,
+                        sizeof(std::uint16_t) * f.width);
     }
     int show_cursor(bool show) override { return cursor_count += show ? 1 : -1; }
     void set_idle_priority(bool) override {}
@@ -72,13 +74,13 @@ struct headless_clock final : clock_service {
     void wait_until(std::uint64_t target) override {
         if (target > virtual_now) {
             virtual_now = target;
-            if (clock_listener) clock_listener(virtual_now);
+            if (headless_hooks.clock_advanced) headless_hooks.clock_advanced(virtual_now);
         }
     }
     void sleep_ms(int ms) override {
         if (ms > 0) {
             virtual_now += static_cast<std::uint64_t>(ms) * 1000;
-            if (clock_listener) clock_listener(virtual_now);
+            if (headless_hooks.clock_advanced) headless_hooks.clock_advanced(virtual_now);
         }
     }
 };
@@ -115,7 +117,9 @@ platform_services headless_platform() {
     return s;
 }
 
-void headless_push_input(const input_event& ev) { pending_input.push(ev); }
+void headless_push_input(const input_event& ev) {
+    pending_input.push(ev);
+}
 void headless_set_active(bool active) {
     pending_activation = true;
     pending_active = active;
@@ -125,8 +129,15 @@ void headless_set_mouse(int x, int y) {
     pending_mx = x;
     pending_my = y;
 }
-const headless_frame& headless_last_frame() { return last_frame; }
-void headless_clock_set(std::uint64_t micros) { virtual_now = micros; }
-void headless_clock_on_advance(headless_clock_fn fn) { clock_listener = fn; }
-std::uint64_t headless_clock_now() { return virtual_now; }
-int headless_box_count() { return boxes_shown; }
+const headless_frame& headless_last_frame() {
+    return last_frame;
+}
+void headless_clock_set(std::uint64_t micros) {
+    virtual_now = micros;
+}
+std::uint64_t headless_clock_now() {
+    return virtual_now;
+}
+int headless_box_count() {
+    return boxes_shown;
+}

@@ -26,9 +26,13 @@ const headless_frame& headless_last_frame();
 // The virtual clock, for tests.
 void headless_clock_set(std::uint64_t micros);
 std::uint64_t headless_clock_now();
-// Called with the new time whenever the virtual clock moves (the headless audio mixer
-// renders up to it, so sound advances with game time).
-using headless_clock_fn = void (*)(std::uint64_t now_micros);
-void headless_clock_on_advance(headless_clock_fn fn);
+// What the headless services call out to. Each is installed by its owner; a null one is
+// skipped.
+struct headless_hooks_t {
+    // Called with the new time whenever the virtual clock moves (the headless audio mixer
+    // renders up to it, so sound advances with game time).
+    void (*clock_advanced)(std::uint64_t now_micros) = nullptr;
+};
+extern headless_hooks_t headless_hooks;
 // Number of message boxes shown (tests).
 int headless_box_count();

@@ -2,6 +2,8 @@
 // rewritten with the final sizes when the capture closes (at exit at the latest).
 #include "platform/mixer/mixer.h"
 
+#include "platform/bytes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,28 +17,20 @@ std::uint32_t capture_bytes = 0;
 int capture_rate = 44100;
 bool capture_atexit = false;
 
-void put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void put16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 void write_header() {
     std::uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
-    put32(h + 4, 36 + capture_bytes);
+    store_le_u32(h + 4, 36 + capture_bytes);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(h + 16, 16);
-    put16(h + 20, 1);
-    put16(h + 22, 2);
-    put32(h + 24, static_cast<std::uint32_t>(capture_rate));
-    put32(h + 28, static_cast<std::uint32_t>(capture_rate) * 4);
-    put16(h + 32, 4);
-    put16(h + 34, 16);
+    store_le_u32(h + 16, 16);
+    store_le_u16(h + 20, 1);
+    store_le_u16(h + 22, 2);
+    store_le_u32(h + 24, static_cast<std::uint32_t>(capture_rate));
+    store_le_u32(h + 28, static_cast<std::uint32_t>(capture_rate) * 4);
+    store_le_u16(h + 32, 4);
+    store_le_u16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
-    put32(h + 40, capture_bytes);
+    store_le_u32(h + 40, capture_bytes);
     std::fseek(capture_file, 0, SEEK_SET);
     std::fwrite(h, 1, sizeof h, capture_file);
     std::fseek(capture_file, 0, SEEK_END);

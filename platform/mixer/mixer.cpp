@@ -1,5 +1,7 @@
 #include "platform/mixer/mixer.h"
 
+#include "platform/bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,15 +18,8 @@ inline void fetch(const mixer_samples& s, int frame, float& l, float& r) {
         l = (static_cast<int>(p[0]) - 128) * (1.0f / 128.0f);
         r = s.format.channels == 2 ? (static_cast<int>(p[1]) - 128) * (1.0f / 128.0f) : l;
     } else {
-        std::int16_t a, b;
-        std::memcpy(&a, p, 2);
-        l = a * (1.0f / 32768.0f);
-        if (s.format.channels == 2) {
-            std::memcpy(&b, p + 2, 2);
-            r = b * (1.0f / 32768.0f);
-        } else {
-            r = l;
-        }
+        l = le_i16(p) * (1.0f / 32768.0f);
+        r = s.format.channels == 2 ? le_i16(p + 2) * (1.0f / 32768.0f) : l;
     }
 }
 
@@ -211,13 +206,6 @@ int audio_mixer::stream_position() {
 bool audio_mixer::stream_playing() {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     return stream_.used && stream_.playing;
-}
-
-bool audio_mixer::stream_set_volume(int volume) {
-    std::lock_guard<std::recursive_mutex> g(mutex_);
-    if (!stream_.used || volume < -10000 || volume > 0) return false;
-    stream_.volume = volume;
-    return true;
 }
 
 void audio_mixer::stream_release() {

@@ -50,7 +50,6 @@ public:
     bool stream_stop() override;
     int stream_position() override;
     bool stream_playing() override;
-    bool stream_set_volume(int volume) override;
     void stream_release() override;
 
     void set_music(audio_source* source) override;

@@ -113,7 +113,8 @@ struct sdl_video final : video_service {
                 pending_input.push(ie);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             if (ws.quit) return false;
         }

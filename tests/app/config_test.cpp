@@ -1,8 +1,13 @@
 // Configuration files and the token-list reader, on files written into a temporary data root.
 #include "app/config.h"
+#include "app/messages.h"
 #include "app/paths.h"
 #include "app/tokens.h"
 #include "app/tunables.h"
+#include "app/tunables/display.h"
+#include "app/tunables/frame.h"
+#include "app/tunables/rink.h"
+#include "app/tunables/state.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -65,7 +71,7 @@ TEST_F(ConfigTest, ValuesConvertByRowType) {
         config_apply("config.txt");
         tunable* row = tunable_find(c.row);
         ASSERT_NE(row, nullptr) << c.row;
-        double got = row->type == tt_float   ? *static_cast<float*>(row->value)
+        double got = row->type == tt_float  ? *static_cast<float*>(row->value)
                      : row->type == tt_byte ? *static_cast<std::uint8_t*>(row->value)
                                             : *static_cast<int*>(row->value);
         EXPECT_DOUBLE_EQ(got, c.want) << c.text;
@@ -98,10 +104,13 @@ TEST_F(ConfigTest, BadFilesAreFatalAndLeaveTheStackBalanced) {
     e = expect_fatal([] { config_apply("config2.txt"); });
     EXPECT_EQ(e.caption, "err");
     EXPECT_EQ(e.text, "can't open tokfile config2.txt");
+    EXPECT_EQ(dir_depth(), 0);
 
     e = expect_fatal([] { setup_read(); });
     EXPECT_EQ(e.caption, "Error");
     EXPECT_EQ(e.text, "Can't read setup.txt");
+    EXPECT_EQ(dir_depth(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(root));
 }
 
 TEST_F(ConfigTest, PhrasesCloseFromTheSecondWordOn) {
@@ -114,6 +123,35 @@ TEST_F(ConfigTest, PhrasesCloseFromTheSecondWordOn) {
     EXPECT_STREQ(list.tokens[1], "c");
     EXPECT_STREQ(list.tokens[2], "open to the end");
     token_list_free(list);
+    dir_set("");
+}
+
+TEST_F(ConfigTest, TokenListsOwnTheirTexts) {
+    write("config/a.txt", "one two three\n");
+    write("config/b.txt", "four\n");
+    dir_set("config");
+    token_list a = token_list_read("a.txt");
+    token_list b = std::move(a);
+    EXPECT_EQ(a.count, 0);
+    EXPECT_EQ(a.tokens, nullptr);
+    ASSERT_EQ(b.count, 3);
+    EXPECT_STREQ(b.tokens[2], "three");
+    // Assigning a new list gives the old texts back (LeakSanitizer sees any that are not).
+    b = token_list_read("b.txt");
+    ASSERT_EQ(b.count, 1);
+    EXPECT_STREQ(b.tokens[0], "four");
+    a = std::move(b);
+    EXPECT_EQ(b.count, 0);
+    ASSERT_EQ(a.count, 1);
+    token_list_free(a);
+    EXPECT_EQ(a.count, 0);
+    EXPECT_EQ(a.tokens, nullptr);
+    // A list that a fatal message unwinds through is freed with it.
+    EXPECT_EQ(expect_fatal([] {
+                  token_list held = token_list_read("a.txt");
+                  fatal("err", "%d tokens", held.count);
+              }).text,
+              "3 tokens");
     dir_set("");
 }
 
@@ -163,9 +201,9 @@ TEST(Tunables, TableShapeAndSharedRows) {
         int step;
     };
     const row_case rows[] = {
-        {"camtx", tt_float, 16384}, {"camzoom", tt_float, 256}, {"cammode", tt_enum, 1},
-        {"skinred", tt_byte, 4},    {"zbscale[3]", tt_float, 0}, {"zbscale", tt_float, 64},
-        {"scoreavg", tt_float, 1},  {"alphacutoff", tt_int, 4},  {"zobj1", tt_float, 32768},
+        {"camtx", tt_float, 16384},  {"camzoom", tt_float, 256},    {"cammode", tt_enum, 1},
+        {"skinred", tt_byte, 4},     {"zbscale[3]", tt_float, 0},   {"zbscale", tt_float, 64},
+        {"scoreavg", tt_float, 1},   {"alphacutoff", tt_int, 4},    {"zobj1", tt_float, 32768},
         {"camtypes[6]", tt_enum, 1}, {"bodyscale3z", tt_float, 64}, {"round", tt_int, 1},
     };
     for (const row_case& r : rows) {

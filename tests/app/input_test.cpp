@@ -18,7 +18,8 @@ struct InputTest : testing::Test {
         ASSERT_EQ(InitWinput(), 1);
         input_queue_mode(true);
         input_set_repeat(350, 50);
-        while (input_next_key()) {}
+        while (input_next_key()) {
+        }
     }
     static void key(int code, bool down) {
         input_event ev;
@@ -40,26 +41,26 @@ struct InputTest : testing::Test {
 };
 
 TEST_F(InputTest, HeldKeyRepeatsAfterTheDelayThenAtTheInterval) {
-    key(30, true);
+    key(key_a, true);
     input_poll();
-    EXPECT_EQ(input_next_key(), 30);
-    EXPECT_EQ(keystate[30], 1);
-    EXPECT_EQ(keychange[30], 1);
+    EXPECT_EQ(input_next_key(), key_a);
+    EXPECT_EQ(keystate[key_a], 1);
+    EXPECT_EQ(keychange[key_a], 1);
     // 10 ms polls: first repeat after 350 ms, then every 50 ms.
     std::vector<int> got = run(340, 10);
     EXPECT_TRUE(got.empty());
     got = run(10, 10);
-    EXPECT_EQ(got, std::vector<int>{30});
+    EXPECT_EQ(got, std::vector<int>{key_a});
     got = run(200, 10);
     EXPECT_EQ(got.size(), 4u);
-    key(30, false);
+    key(key_a, false);
     input_poll();
     EXPECT_EQ(repeatkey, 0);
     EXPECT_TRUE(run(500, 10).empty());
 }
 
 TEST_F(InputTest, LongGapBetweenPollsEndsTheRepeat) {
-    key(30, true);
+    key(key_a, true);
     input_poll();
     input_next_key();
     EXPECT_TRUE(run(101, 101).empty()); // no burst after a long frame
@@ -68,19 +69,41 @@ TEST_F(InputTest, LongGapBetweenPollsEndsTheRepeat) {
 }
 
 TEST_F(InputTest, TwoKeysInOnePollQueueInOrderAndTheLastRepeats) {
-    key(30, true);
-    key(30, false);
-    key(31, true);
+    key(key_a, true);
+    key(key_a, false);
+    key(key_a + 1, true);
     input_poll();
-    EXPECT_EQ(input_next_key(), 30);
-    EXPECT_EQ(input_next_key(), 31);
-    EXPECT_EQ(repeatkey, 31);
+    EXPECT_EQ(input_next_key(), key_a);
+    EXPECT_EQ(input_next_key(), key_a + 1);
+    EXPECT_EQ(repeatkey, key_a + 1);
+}
+
+TEST_F(InputTest, OnlyCodesOfTheKeyRangeReachTheKeyArrays) {
+    // The mouse buttons follow the keys in the same arrays: a key code past the range must
+    // not press them.
+    const struct {
+        int code;
+        bool taken;
+    } cases[] = {{1, true}, {key_codes - 1, true}, {key_codes, false}, {key_codes + 2, false}};
+    for (const auto& c : cases) {
+        input_reset();
+        ASSERT_EQ(InitWinput(), 1);
+        input_queue_mode(true);
+        key(c.code, true);
+        input_poll();
+        EXPECT_EQ(input_next_key(), c.taken ? c.code : 0) << c.code;
+        EXPECT_EQ(keystate[c.code < key_codes ? c.code : 0], c.taken ? 1 : 0) << c.code;
+        for (int b = input_mouse0; b < input_mouse0 + 3; ++b) {
+            EXPECT_EQ(keystate[b], 0) << c.code;
+            EXPECT_EQ(keychange[b], 0) << c.code;
+        }
+    }
 }
 
 TEST_F(InputTest, QueueHoldsThirtyOneCodes) {
     for (int i = 0; i < 32; ++i) {
-        key(2 + (i % 9), true);
-        key(2 + (i % 9), false);
+        key(key_1 + (i % 9), true);
+        key(key_1 + (i % 9), false);
     }
     input_poll();
     int n = 0;
@@ -139,14 +162,14 @@ TEST_F(InputTest, AClickWithinOneFrameIsSeenHeldForAFrame) {
 }
 
 TEST_F(InputTest, ReacquireReleasesEverything) {
-    key(42, true);
+    key(key_lshift, true);
     input_poll();
-    ASSERT_EQ(keystate[42], 1);
-    int when = keytime[42];
+    ASSERT_EQ(keystate[key_lshift], 1);
+    int when = keytime[key_lshift];
     ASSERT_EQ(input_reacquire(), 1);
-    EXPECT_EQ(keystate[42], 0);
-    EXPECT_EQ(keychange[42], 0);
-    EXPECT_EQ(keytime[42], when);
+    EXPECT_EQ(keystate[key_lshift], 0);
+    EXPECT_EQ(keychange[key_lshift], 0);
+    EXPECT_EQ(keytime[key_lshift], when);
 }
 
 TEST(Window, ActivationChangesAreReportedOnce) {

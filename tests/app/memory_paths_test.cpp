@@ -1,5 +1,6 @@
 // Memory and directory-stack failures, the data root and the object overrides.
 #include "app/memory.h"
+#include "app/messages.h"
 #include "app/paths.h"
 #include "tests/support/fatal_capture.h"
 
@@ -90,6 +91,67 @@ TEST(Paths, OverridesMatchWithoutCaseAndReturn) {
     override_load();
     dir_set("");
     override_push("skirt.lwo");
+    EXPECT_EQ(dir_depth(), 0);
+    override_free();
+}
+
+TEST(Paths, ScopesPopOnEveryWayOut) {
+    std::string root = test_temp_dir();
+    fs::create_directories(root + "/a/b");
+    data_root_set(root.c_str());
+    {
+        dir_scope in("a");
+        EXPECT_EQ(fs::current_path(), fs::path(root) / "a");
+        {
+            dir_scope deeper("a/b");
+            EXPECT_EQ(dir_depth(), 2);
+        }
+        EXPECT_EQ(fs::current_path(), fs::path(root) / "a");
+    }
+    EXPECT_EQ(dir_depth(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(root));
+
+    // A fatal message in the middle unwinds through both scopes with the message intact.
+    fatal_error e = expect_fatal([] {
+        dir_scope in("a");
+        dir_scope deeper("a/b");
+        fatal("err", "stopped in %s", "b");
+    });
+    EXPECT_EQ(e.text, "stopped in b");
+    EXPECT_EQ(dir_depth(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(root));
+
+    // A push that overflows makes no scope, so nothing is popped for it.
+    for (int i = 0; i < 7; ++i) dir_push("a");
+    e = expect_fatal([] { dir_scope in("a/b"); });
+    EXPECT_EQ(e.text, "dirstack overflow");
+    EXPECT_EQ(dir_depth(), 7);
+    for (int i = 0; i < 7; ++i) dir_pop();
+    EXPECT_EQ(fs::current_path(), fs::path(root));
+}
+
+TEST(Paths, OverrideScopeReturnsAlsoThroughAFatalMessage) {
+    std::string root = test_temp_dir();
+    fs::create_directories(root + "/config");
+    fs::create_directories(root + "/costume");
+    std::ofstream(root + "/config/lwo_overrides.txt") << "skirt.lwo costume\n";
+    data_root_set(root.c_str());
+    dir_set("config");
+    override_load();
+    dir_set("");
+    {
+        override_scope in("SKIRT.LWO");
+        EXPECT_EQ(fs::current_path(), fs::path(root) / "costume");
+    }
+    EXPECT_EQ(dir_depth(), 0);
+    EXPECT_EQ(expect_fatal([] {
+                  override_scope in("skirt.lwo");
+                  fatal("err", "bad object");
+              }).text,
+              "bad object");
+    EXPECT_EQ(dir_depth(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(root));
+    { override_scope none("other.lwo"); } // no override: nothing pushed, nothing popped
     EXPECT_EQ(dir_depth(), 0);
     override_free();
 }

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/model/body.h"
 #include "engine/model/lwo.h"
 #include "engine/model/zed.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/lws.h"
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
+#include "platform/bytes.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +56,14 @@ void throw_fatal(const char* caption, const char* text) {
 
 // Runs fn with fatal messages turned into a returned text ("" when none came).
 std::string fatal_text(const std::function<void()>& fn) {
-    set_fatal_hook(throw_fatal);
+    message_hooks.fatal = throw_fatal;
     std::string err;
     try {
         fn();
     } catch (const fatal_error& e) {
         err = e.caption + ": " + e.text;
     }
-    set_fatal_hook(nullptr);
+    message_hooks.fatal = nullptr;
     return err;
 }
 
@@ -337,9 +339,7 @@ TEST_F(data_set, menu_scenes_hold_their_buttons_on_screen_at_the_end_of_the_intr
 }
 
 uint32_t u32_at(const std::vector<char>& f, size_t at) {
-    uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(f[at + k]);
-    return v;
+    return le_u32(reinterpret_cast<const uint8_t*>(f.data() + at));
 }
 
 TEST_F(data_set, movie_files_match_the_movie_texture) {

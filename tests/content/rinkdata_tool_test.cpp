@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,53 @@ TEST_F(rinkdata_tool, zed_and_unzed_round_trip_with_the_engine_block) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), text);
     run("unzed " + dir.path("in.txt") + " " + dir.path("x"), &code);
     EXPECT_EQ(code, 1);
+}
+
+TEST_F(rinkdata_tool, inspect_picks_its_reader_by_extension_in_any_case) {
+    std::vector<uint8_t> pic(4 * 2 * 3);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = uint8_t(10 + i);
+    ASSERT_TRUE(tga_write_file(dir.path("P.TGA"), pic.data(), 4, 2));
+    ASSERT_TRUE(zed_image_write_file(dir.path("q.Zed"), pic.data(), 4, 2));
+    for (const char* other : {"x.xyz", "noext", "p.tga.bak"}) std::ofstream(dir.path(other)) << "x";
+    const struct {
+        const char* file;
+        int code;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"P.TGA", 0, "width 4\nheight 2\npixel0 10 11 12\n", ""},
+        {"q.Zed", 0, "width 4\nheight 2\npixel0 10 11 12\n", ""},
+        {"x.xyz", 2, "", "rinkdata inspect: no reader for .xyz files\n"},
+        {"noext", 2, "", "rinkdata inspect: no reader for  files\n"},
+        {"p.tga.bak", 2, "", "rinkdata inspect: no reader for .bak files\n"},
+        {"absent.lwo", 2, "", "no such file\n"},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        EXPECT_EQ(run("inspect " + dir.path(c.file), &code), c.out) << c.file;
+        EXPECT_EQ(code, c.code) << c.file;
+        const std::string e = err();
+        EXPECT_TRUE(e.size() >= std::strlen(c.err) &&
+                    e.compare(e.size() - std::strlen(c.err), std::string::npos, c.err) == 0)
+            << c.file << ": " << e;
+    }
+}
+
+TEST_F(rinkdata_tool, usage_lists_every_verb_and_unknown_commands_get_it) {
+    const std::string usage = "usage: rinkdata OUTDIR              write the stock data set into "
+                              "OUTDIR\n"
+                              "       rinkdata inspect [--data DIR] FILE [--verbose] [--frame F]\n"
+                              "       rinkdata zed IN OUT\n"
+                              "       rinkdata unzed IN OUT\n";
+    const struct {
+        const char* args;
+        int code;
+    } cases[] = {{"--help", 0}, {"-h", 0}, {"", 2}, {"-x", 2}, {"inspect", 2}, {"a b", 2}};
+    for (const auto& c : cases) {
+        int code = -1;
+        EXPECT_EQ(run(c.args, &code), usage) << "'" << c.args << "'";
+        EXPECT_EQ(code, c.code) << "'" << c.args << "'";
+    }
 }
 
 } // namespace

@@ -2,13 +2,17 @@
 // and the button table.
 #include "app/config.h"
 #include "app/input.h"
-#include "app/tunables.h"
+#include "app/tunables/state.h"
+#include "engine/render/debug_overlay.h"
 #include "flow/menus.h"
 #include "flow/screen.h"
+#include "flow/state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -34,9 +38,9 @@ struct NameEntry : testing::Test {
 };
 
 TEST_F(NameEntry, LettersAndSpacesOnlyAndBackspace) {
-    type({30, 48});          // A B
-    type({2, 12, 52, 39});   // 1 - . ; are ignored
-    type({57, 16});          // space Q
+    type({30, 48});        // A B
+    type({2, 12, 52, 39}); // 1 - . ; are ignored
+    type({57, 16});        // space Q
     EXPECT_STREQ(playername, "AB Q");
     EXPECT_EQ(opts.namepen, 28 + 10 + 10 + 4 + 10);
     type({14, 14, 14, 14, 14});
@@ -79,8 +83,9 @@ TEST(Buttons, TableRows) {
     for (const button_row& r : buttontable) {
         if (!std::strcmp(r.object, "butexit.lwo")) {
             ++exits;
-            EXPECT_EQ(r.state, -1);
-            EXPECT_EQ(r.flags, 3);
+            EXPECT_EQ(r.state, every_state);
+            EXPECT_EQ(r.flags, bf_leave | bf_noexit);
+            EXPECT_EQ(r.onclick, bh_exitbutton);
         }
         holds += r.hold != 0;
         // Names are compared with lower-cased body names.
@@ -88,9 +93,56 @@ TEST(Buttons, TableRows) {
         if (r.flags & bf_leave) {
             EXPECT_TRUE(r.pulse == 5.0f) << r.object;
         }
+        EXPECT_TRUE(r.onclick >= bh_none && r.onclick < button_slot_count) << r.object;
+        EXPECT_TRUE(r.onhover >= bh_none && r.onhover < button_slot_count) << r.object;
     }
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(holds, 4 + 9 + 2 + 1); // body types, face moves, rotations, the timer
+}
+
+// The framework fills its own slot; the screens fill theirs when they are installed, and a
+// hook without a function leaves its slot as it is.
+TEST(Buttons, ScreensFillTheSlotsTheirRowsName) {
+    EXPECT_NE(button_handlers[bh_exitbutton], nullptr);
+    EXPECT_EQ(button_handlers[bh_none], nullptr);
+
+    button_fn saved[button_slot_count];
+    std::copy(std::begin(button_handlers), std::end(button_handlers), saved);
+    const screen_ops* saved_screens[statecount];
+    for (int i = 0; i < statecount; ++i) saved_screens[i] = state_screen(i);
+
+    static int calls;
+    calls = 0;
+    const button_fn keep = [](int, tree*) {};
+    button_handlers[bh_awards_click] = keep;
+    static constexpr button_hook hooks[] = {{bh_scrapbook_click, [](int, tree*) { ++calls; }},
+                                            {bh_awards_click, nullptr}};
+    static constexpr screen_ops scrapbook = {nullptr, nullptr, nullptr, hooks, 2};
+    const screen_ops* list[statecount] = {};
+    list[st_scrapbook] = &scrapbook;
+    list[st_options] = &options_screen;
+    state_install(list);
+    EXPECT_EQ(button_handlers[bh_awards_click], keep);
+    ASSERT_NE(button_handlers[bh_scrapbook_click], nullptr);
+    button_handlers[bh_scrapbook_click](1, nullptr);
+    EXPECT_EQ(calls, 1);
+
+    // The options screen's name row calls the options screen's own handler: name entry on.
+    opts = {};
+    int named = 0;
+    for (const button_row& r : buttontable) {
+        if (r.state != st_options || std::strcmp(r.object, "butnambr.lwo") != 0) continue;
+        ASSERT_NE(button_handlers[r.onclick], nullptr);
+        button_handlers[r.onclick](1, nullptr);
+        ++named;
+    }
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(opts.nameentry, 1);
+    opts = {};
+    debug_overlay_name_entry = 0;
+
+    state_install(saved_screens);
+    std::copy(std::begin(saved), std::end(saved), button_handlers);
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 
 #include "app/paths.h"
 #include "app/png.h"
-#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "content/writers/image_writers.h"
 #include "engine/render/display.h"
 #include "engine/render/pipeline.h"
 #include "platform/gl3d.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "tests/support/fatal_capture.h"
 
@@ -122,7 +125,7 @@ TEST_F(Ripple, SplashSpreadsAndTheBorderStaysFlat) {
     EXPECT_FLOAT_EQ(bodies[ripple_body()].verts[0][37 * ripple_cells + 37].y,
                     ripple_height(38, 38));
     // E toggles the reflection map and clearing it resets the texels.
-    globalkey = 18;
+    globalkey = key_e;
     ripple_update();
     EXPECT_TRUE(bodies[ripple_body()].mats[0].mhflags & HASENVMAP);
     ripple_update();

@@ -3,6 +3,10 @@
 #include "app/input.h"
 #include "app/paths.h"
 #include "app/tunables.h"
+#include "app/tunables/animation.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "content/writers/image_writers.h"
 #include "content/writers/lwo_writer.h"
 #include "content/writers/lws_writer.h"
@@ -10,7 +14,6 @@
 #include "engine/scene/math.h"
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
-#include "flow/button_hooks.h"
 #include "flow/frame_overlays.h"
 #include "flow/screen.h"
 #include "flow/state.h"
@@ -77,7 +80,10 @@ std::string write_scene() {
 
 struct ScreenTest : testing::Test {
     button_row saved_a, saved_b;
+    button_fn saved_handler = nullptr;
     int row_a = -1, row_b = -1;
+    // The test's handler goes into a slot of the home screen, which no screen fills here.
+    static constexpr button_slot test_slot = bh_home_juskt;
     void SetUp() override {
         tunables_reset();
         input_reset();
@@ -96,14 +102,16 @@ struct ScreenTest : testing::Test {
         ASSERT_GE(row_b, 0);
         saved_a = buttontable[row_a];
         saved_b = buttontable[row_b];
-        buttontable[row_a].onclick = count_click;
-        buttontable[row_b].onclick = count_click;
+        saved_handler = button_handlers[test_slot];
+        button_handlers[test_slot] = count_click;
+        buttontable[row_a].onclick = buttontable[row_b].onclick = test_slot;
         buttontable[row_a].sound = buttontable[row_b].sound = -1;
         screen_load("home", "test.lws", false);
     }
     void TearDown() override {
         buttontable[row_a] = saved_a;
         buttontable[row_b] = saved_b;
+        button_handlers[test_slot] = saved_handler;
         screen_release();
         dir_set("");
     }
@@ -141,13 +149,13 @@ struct ScreenTest : testing::Test {
 };
 
 TEST_F(ScreenTest, IntroPlaysToItsEndThenButtonsBind) {
-    EXPECT_EQ(screen.scenephase, 1);
+    EXPECT_EQ(scenescreen.scenephase, 1);
     EXPECT_EQ(endframe, 99);
     for (int i = 0; i < 98; ++i) frame();
-    EXPECT_EQ(screen.buttonphase, 0);
+    EXPECT_EQ(scenescreen.buttonphase, 0);
     for (int i = 0; i < 4; ++i) frame();
-    EXPECT_EQ(screen.scenephase, 0);
-    EXPECT_EQ(screen.buttonphase, 1);
+    EXPECT_EQ(scenescreen.scenephase, 0);
+    EXPECT_EQ(scenescreen.buttonphase, 1);
     EXPECT_EQ(node("butactvy.lwo")->button, row_a);
 }
 
@@ -156,10 +164,10 @@ TEST_F(ScreenTest, AClickSkipsTheIntroAndBindsNextFrame) {
     click(1);
     frame();
     release();
-    EXPECT_EQ(seq_curframe(screen.scene), 99);
-    EXPECT_EQ(screen.buttonphase, 0);
+    EXPECT_EQ(seq_curframe(scenescreen.scene), 99);
+    EXPECT_EQ(scenescreen.buttonphase, 0);
     frame();
-    EXPECT_EQ(screen.buttonphase, 1);
+    EXPECT_EQ(scenescreen.buttonphase, 1);
     EXPECT_EQ(clicks, 0); // the skipping click is not a press
 }
 
@@ -182,15 +190,15 @@ TEST_F(ScreenTest, BothButtonsCountAsLeftAndTheHandlerWaitsForThePressTime) {
     click(3);
     frame();
     release();
-    EXPECT_EQ(screen.buttonphase, 2);
-    EXPECT_EQ(screen.clickcode, 1);
+    EXPECT_EQ(scenescreen.buttonphase, 2);
+    EXPECT_EQ(scenescreen.clickcode, 1);
     EXPECT_EQ(mouseidle, 1000);
     frame(300);
     EXPECT_EQ(clicks, 0);
     frame(400);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(last_code, 1);
-    EXPECT_EQ(screen.scenephase, 2); // a leaving button: the exit animation runs
+    EXPECT_EQ(scenescreen.scenephase, 2); // a leaving button: the exit animation runs
     EXPECT_EQ(stframe, 100);
     EXPECT_EQ(endframe, 140);
     for (int i = 0; i < 45; ++i) frame();
@@ -213,7 +221,7 @@ TEST_F(ScreenTest, AHoldButtonRunsEveryTickWhileHeldEvenOffTheObject) {
     release();
     frame();
     EXPECT_EQ(clicks, 3);
-    EXPECT_EQ(screen.held, nullptr);
+    EXPECT_EQ(scenescreen.held, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Sprite sets, the overlay sprite list and the hover label.
 #include "app/tunables.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 #include "content/writers/text_files.h"
 #include "content/writers/tsp_writer.h"
 #include "engine/render/display.h"
@@ -50,8 +52,8 @@ TEST_F(SpriteTest, MixedSizesKeepTheirOwnSizesAndTextAdvancesByThem) {
     std::vector<std::uint16_t> frame(64 * 16, 0);
     int pen = spritefont_draw(s, n, 2, 1, "ABz", frame.data(), 64, 64, 16); // z is beyond the set
     EXPECT_EQ(pen, 2 + 3 + 7);
-    EXPECT_EQ(frame[1 * 64 + 2], 0xFFFF);         // white in 5-6-5
-    EXPECT_EQ(frame[1 * 64 + 5], 0xF800);         // red glyph right after
+    EXPECT_EQ(frame[1 * 64 + 2], 0xFFFF); // white in 5-6-5
+    EXPECT_EQ(frame[1 * 64 + 5], 0xF800); // red glyph right after
     spriteset_free(s, n);
 }
 
@@ -93,7 +95,8 @@ TEST_F(SpriteTest, DamagedSetsEndWithAMessage) {
     huge[0] = 0xff; // a count the file cannot hold
     std::vector<std::uint8_t> off = good;
     off[4] = 0xf0; // an offset past the end
-    for (const damage& d : {damage{"truncated", cut}, damage{"count", huge}, damage{"offset", off}}) {
+    for (const damage& d :
+         {damage{"truncated", cut}, damage{"count", huge}, damage{"offset", off}}) {
         write_binary_file(dir + "/bad.tsp", d.bytes);
         sprite* s = nullptr;
         fatal_error e = expect_fatal([&] { spriteset_load((dir + "/bad.tsp").c_str(), &s); });
@@ -118,15 +121,15 @@ struct FrameDraw : testing::Test {
 
 TEST_F(FrameDraw, TheThousandAndFirstSpriteIsIgnored) {
     std::uint16_t px[4] = {1, 2, 3, 4};
-    for (int i = 0; i < overlay_max + 1; ++i) overlay_add(i % 600, 0, px, 2, 2, 1);
-    EXPECT_EQ(overlaycount, overlay_max);
+    for (int i = 0; i < overlaylist_max + 1; ++i) overlaylist_add(i % 600, 0, px, 2, 2, 1);
+    EXPECT_EQ(overlaylist_count, overlaylist_max);
     overlaylist_clear();
-    overlay_add(-1, -1, px, 2, 2, 1); // only the last pixel is on screen
+    overlaylist_add(-1, -1, px, 2, 2, 1); // only the last pixel is on screen
     overlaylist_draw(1);
     EXPECT_EQ(frame[0], 4);
     EXPECT_EQ(frame[1], 0);
     EXPECT_EQ(bgimage, 0);
-    overlay_add(0, 0, px, 2, 2, 0);
+    overlaylist_add(0, 0, px, 2, 2, 0);
     EXPECT_EQ(bgimage, 1); // a backdrop replaces the frame's clearing
 }
 

@@ -2,25 +2,29 @@
 // the table, the debug keys.
 #include "app/input.h"
 #include "app/tunables.h"
+#include "app/tunables/state.h"
 #include "flow/state.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> calls;
-state_row saved[statecount];
+const screen_ops* saved[statecount];
 int redirect_from_exit = -1;
 
-template <int S>
-void rec_init() { calls.push_back("init" + std::to_string(S)); }
-template <int S>
-void rec_update() { calls.push_back("update" + std::to_string(S)); }
-template <int S>
-void rec_exit() {
+template <int S> void rec_init() {
+    calls.push_back("init" + std::to_string(S));
+}
+template <int S> void rec_update() {
+    calls.push_back("update" + std::to_string(S));
+}
+template <int S> void rec_exit() {
     calls.push_back("exit" + std::to_string(S));
     if (redirect_from_exit >= 0) {
         state_request(redirect_from_exit);
@@ -29,9 +33,16 @@ void rec_exit() {
 }
 
 template <int... S>
-void install(std::integer_sequence<int, S...>) {
-    state_row* rows = state_table_rows();
-    ((rows[S] = {rows[S].name, rec_init<S>, rec_update<S>, rec_exit<S>}), ...);
+constexpr std::array<screen_ops, statecount> recorders(std::integer_sequence<int, S...>) {
+    return {screen_ops{rec_init<S>, rec_update<S>, rec_exit<S>}...};
+}
+constexpr std::array<screen_ops, statecount> recording =
+    recorders(std::make_integer_sequence<int, statecount>{});
+
+void install_recorders() {
+    const screen_ops* list[statecount];
+    for (int i = 0; i < statecount; ++i) list[i] = &recording[i];
+    state_install(list);
 }
 
 struct StateTest : testing::Test {
@@ -40,12 +51,10 @@ struct StateTest : testing::Test {
         state_reset();
         calls.clear();
         redirect_from_exit = -1;
-        for (int i = 0; i < statecount; ++i) saved[i] = state_table_rows()[i];
-        install(std::make_integer_sequence<int, statecount>{});
+        for (int i = 0; i < statecount; ++i) saved[i] = state_screen(i);
+        install_recorders();
     }
-    void TearDown() override {
-        for (int i = 0; i < statecount; ++i) state_table_rows()[i] = saved[i];
-    }
+    void TearDown() override { state_install(saved); }
 };
 
 TEST_F(StateTest, FirstTickEntersStateZeroWithoutAnExit) {
@@ -98,8 +107,8 @@ TEST_F(StateTest, DebugKeysNeedTheFlag) {
     state_debug_keys(key_1 + 6, 0); // the key 7
     EXPECT_EQ(statepending, 0);
     enabledebprint = 1;
-    const int cases[][3] = {{key_1 + 6, 0, 7}, {key_1, 1, 11}, {key_0, 0, 0}, {key_0, 1, 10},
-                            {key_1 + 8, 1, 19}};
+    const int cases[][3] = {
+        {key_1 + 6, 0, 7}, {key_1, 1, 11}, {key_0, 0, 0}, {key_0, 1, 10}, {key_1 + 8, 1, 19}};
     for (const auto& c : cases) {
         state_debug_keys(c[0], c[1]);
         EXPECT_EQ(state2, c[2]) << "key " << c[0] << " shift " << c[1];

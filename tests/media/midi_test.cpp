@@ -4,10 +4,12 @@
 
 #include "app/config.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/animation.h"
+#include "app/tunables/sound.h"
 #include "content/writers/smf.h"
 #include "content/writers/wav.h"
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/midi.h"
 #include "platform/platform.h"
@@ -22,7 +24,10 @@
 
 namespace {
 
-// 120 beats a minute (1536 music ticks a second), a note on every beat, `beats` beats.
+// The test tunes' tempo, 120 beats a minute, in music ticks a second.
+constexpr int ticks_per_second = 2 * midi_ticks_per_quarter;
+
+// 120 beats a minute, a note on every beat, `beats` beats.
 std::vector<std::uint8_t> beat_tune(int division, int beats, int key = 60) {
     smf_track t;
     t.tempo(0, 120);
@@ -68,14 +73,14 @@ protected:
 };
 
 TEST_F(MidiTest, PositionRunsInMusicTimeWhateverTheDivision) {
-    for (int division : {96, 480, 768, 1000}) {
+    for (int division : {96, 480, midi_ticks_per_quarter, 1000}) {
         write_file(dir + "/t.mid", beat_tune(division, 64));
         midi_play("t.mid", 0);
         ASSERT_EQ(midi_state(), midi_playing);
         advance_ms(800); // the start waits for the next beat (at most 0.5 s)
         const int p0 = midi_position();
         advance_ms(2000);
-        EXPECT_NEAR(midi_position() - p0, 3072, 40) << division;
+        EXPECT_NEAR(midi_position() - p0, 2 * ticks_per_second, 40) << division;
         midi_update();
         EXPECT_EQ(runningmilli, midi_position());
     }
@@ -94,22 +99,23 @@ TEST_F(MidiTest, PauseAndResumeKeepThePosition) {
     EXPECT_EQ(midi_position(), before) << "continues from the paused position";
     advance_ms(1500); // up to a beat of waiting, then a second of music
     const int after = midi_position();
-    EXPECT_GE(after, before + 1536 - 40);
-    EXPECT_LE(after, before + 2304 + 40);
+    EXPECT_GE(after, before + ticks_per_second - 40);
+    EXPECT_LE(after, before + midi_ticks_per_quarter + ticks_per_second + 40);
 }
 
 TEST_F(MidiTest, SeekJumpsOnlyWhilePlaying) {
     write_file(dir + "/t.mid", beat_tune(480, 64));
-    midi_seek(7680);
+    const int beat10 = 10 * midi_ticks_per_quarter;
+    midi_seek(beat10);
     EXPECT_EQ(midi_state(), midi_none) << "nothing loaded: nothing happens";
     midi_play("t.mid", 0);
     advance_ms(1000);
-    midi_seek(7680);
+    midi_seek(beat10);
     EXPECT_EQ(midi_state(), midi_playing);
-    EXPECT_EQ(midi_position(), 7680);
+    EXPECT_EQ(midi_position(), beat10);
     advance_ms(1500);
-    EXPECT_GE(midi_position(), 7680 + 1536 - 40);
-    EXPECT_LE(midi_position(), 7680 + 2304 + 40);
+    EXPECT_GE(midi_position(), beat10 + ticks_per_second - 40);
+    EXPECT_LE(midi_position(), beat10 + midi_ticks_per_quarter + ticks_per_second + 40);
     midi_stop();
     EXPECT_EQ(midi_state(), midi_loaded);
     midi_seek(100);
@@ -126,8 +132,7 @@ int peak_over_ms(const std::string& dir, int ms) {
     EXPECT_TRUE(wav_parse(read_file(cap), w));
     int peak = 0;
     for (size_t i = 0; i + 1 < w.data.size(); i += 2)
-        peak =
-            std::max(peak, std::abs(static_cast<std::int16_t>(w.data[i] | (w.data[i + 1] << 8))));
+        peak = std::max(peak, std::abs(le_i16(&w.data[i])));
     return peak;
 }
 
@@ -137,7 +142,7 @@ TEST_F(MidiTest, SeekMovesTheSynthesiserToo) {
     midi_play("t.mid", 0);
     advance_ms(600);
     EXPECT_GT(peak_over_ms(dir, 400), 1000);
-    midi_seek(14 * 768);
+    midi_seek(14 * midi_ticks_per_quarter);
     advance_ms(500 + 1000 + 1500); // a beat of waiting, two beats, then the release tail
     EXPECT_LT(peak_over_ms(dir, 500), 100) << "the notes of beats 2 to 5 were skipped";
 }
@@ -148,9 +153,9 @@ TEST_F(MidiTest, SeekPastTheEndOfARepeatingSongKeepsPlaying) {
     write_file(dir + "/t.mid", beat_tune(480, 16));
     midi_play("t.mid", 9999);
     advance_ms(600);
-    midi_seek(18 * 768);
+    midi_seek(18 * midi_ticks_per_quarter);
     advance_ms(1000);
-    EXPECT_GE(midi_position(), 18 * 768) << "music time goes on from the seek";
+    EXPECT_GE(midi_position(), 18 * midi_ticks_per_quarter) << "music time goes on from the seek";
     EXPECT_GT(peak_over_ms(dir, 1000), 1000) << "the song goes on playing";
 }
 
@@ -160,7 +165,8 @@ TEST_F(MidiTest, RepeatsKeepTheSongLoopingAndTheClockRunning) {
     advance_ms(600);
     const int p0 = midi_position();
     advance_ms(5000); // two and a half plays
-    EXPECT_NEAR(midi_position() - p0, 5 * 1536, 60) << "music time runs on across the repeats";
+    EXPECT_NEAR(midi_position() - p0, 5 * ticks_per_second, 60)
+        << "music time runs on across the repeats";
     EXPECT_GT(peak_over_ms(dir, 1000), 1000) << "still playing";
 }
 

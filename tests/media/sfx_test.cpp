@@ -2,10 +2,12 @@
 // mixer makes of pan, volume and frequency.
 #include "media/sfx.h"
 
-#include "app/tunables.h"
+#include "app/numbers.h"
+#include "app/tunables/sound.h"
 #include "content/writers/soundbank.h"
 #include "content/writers/wav.h"
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/mixer/mixer.h"
 #include "platform/platform.h"
@@ -60,8 +62,7 @@ std::vector<std::int16_t> capture_ms(const std::string& dir, int ms) {
     EXPECT_TRUE(wav_parse(read_file(path), w));
     EXPECT_EQ(w.channels, 2);
     std::vector<std::int16_t> s(w.data.size() / 2);
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<std::int16_t>(w.data[2 * i] | (w.data[2 * i + 1] << 8));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = le_i16(&w.data[2 * i]);
     return s;
 }
 
@@ -179,8 +180,8 @@ TEST_F(SfxTest, ResamplingFollowsAWaveform) {
     s.bits = 8;
     s.rate = 8000;
     for (int i = 0; i < 8000; ++i) {
-        const auto b = static_cast<std::uint8_t>(
-            128 + std::lrint(100 * std::sin(2 * M_PI * 441 * i / 8000.0)));
+        const auto b =
+            static_cast<std::uint8_t>(128 + std::lrint(100 * std::sin(2 * pi * 441 * i / 8000.0)));
         s.data.push_back(b);
         s.data.push_back(b);
     }
@@ -190,7 +191,7 @@ TEST_F(SfxTest, ResamplingFollowsAWaveform) {
     double err = 0;
     for (size_t i = 1000; i < 5000; ++i) {
         const double want =
-            100.0 / 128.0 * 32767 * std::sin(2 * M_PI * 441 * static_cast<double>(i) / 44100.0);
+            100.0 / 128.0 * 32767 * std::sin(2 * pi * 441 * static_cast<double>(i) / 44100.0);
         err = std::max(err, std::fabs(out[2 * i] - want));
     }
     EXPECT_LT(err, 900.0) << "within the 8-bit source's own step plus interpolation";
@@ -221,9 +222,6 @@ TEST_F(SfxTest, DamagedBankKeepsTheSoundsBeforeTheDamage) {
                                                  dc_sound("c", 0.05), dc_sound("d", 0.05)};
     const std::vector<std::uint8_t> good = soundbank_write(sounds);
     const std::uint32_t rec2 = soundbank_record_offset(good, 2);
-    auto put32 = [](std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
     struct row {
         const char* what;
         std::function<void(std::vector<std::uint8_t>&)> damage;
@@ -234,14 +232,14 @@ TEST_F(SfxTest, DamagedBankKeepsTheSoundsBeforeTheDamage) {
         {"bits per sample 12", [&](auto& b) { b[rec2 + 98] = 12; }, 2, "fail in csb"},
         {"no channels", [&](auto& b) { b[rec2 + 86] = 0; }, 2, "fail in csb"},
         {"block align wrong", [&](auto& b) { b[rec2 + 96] = 3; }, 2, "fail in csb"},
-        {"record offset past the end", [&](auto& b) { put32(b, 8 + 52 * 2 + 48, 0x7FFFFFF0u); }, 2,
-         "fail in csb"},
-        {"data size past the end", [&](auto& b) { put32(b, rec2 + 104, 0x00F00000u); }, 2,
+        {"record offset past the end",
+         [&](auto& b) { store_le_u32(&b[8 + 52 * 2 + 48], 0x7FFFFFF0u); }, 2, "fail in csb"},
+        {"data size past the end", [&](auto& b) { store_le_u32(&b[rec2 + 104], 0x00F00000u); }, 2,
          "fail in readdata"},
         {"file cut inside the third sound", [&](auto& b) { b.resize(rec2 + 120); }, 2,
          "fail in readdata"},
         {"table cut short", [&](auto& b) { b.resize(30); }, 0, "fail in csb"},
-        {"count far too big", [&](auto& b) { put32(b, 0, 0xFFFFFFFFu); }, 0, "fail in csb"},
+        {"count far too big", [&](auto& b) { store_le_u32(&b[0], 0xFFFFFFFFu); }, 0, "fail in csb"},
     };
     for (const row& r : rows) {
         std::vector<std::uint8_t> bank = good;

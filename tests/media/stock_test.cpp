@@ -5,9 +5,10 @@
 
 #include "app/config.h"
 #include "app/paths.h"
-#include "app/tunables.h"
+#include "app/tunables/sound.h"
 #include "content/writers/wav.h"
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/midi.h"
 #include "platform/platform.h"
@@ -93,7 +94,7 @@ TEST(StockAudio, TunesAreValidAndTheMenuTuneIsAudible) {
     ASSERT_TRUE(wav_parse(read_file(cap), w));
     double sum = 0;
     for (size_t i = 0; i + 1 < w.data.size(); i += 2) {
-        const double s = static_cast<std::int16_t>(w.data[i] | (w.data[i + 1] << 8));
+        const double s = le_i16(&w.data[i]);
         sum += s * s;
     }
     const double rms = std::sqrt(sum / static_cast<double>(w.data.size() / 2));

@@ -1,8 +1,9 @@
 // The frame wait on the virtual clock and the frame-rate modes.
-#include "program/game.h"
 #include "app/tunables.h"
+#include "app/tunables/frame.h"
 #include "flow/state.h"
 #include "platform/headless/headless.h"
+#include "program/game.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,10 @@ TEST_F(FrameTest, AutomaticModesByStateAndMeasuredRate) {
         int fps_after;
     };
     const mode_case cases[] = {
-        {st_home, 0, 10.0f, 1, 3, 30},          // menus always run at 30
-        {st_credits, 0, 60.0f, 3, 1, 15},       // movie states at 15
-        {st_performance, 10, 10.0f, 3, 3, 30},  // too early to judge
-        {st_performance, 64, 26.0f, 3, 2, 20},  // slow: down a step
+        {st_home, 0, 10.0f, 1, 3, 30},         // menus always run at 30
+        {st_credits, 0, 60.0f, 3, 1, 15},      // movie states at 15
+        {st_performance, 10, 10.0f, 3, 3, 30}, // too early to judge
+        {st_performance, 64, 26.0f, 3, 2, 20}, // slow: down a step
         {st_createroutine, 64, 28.0f, 2, 3, 30},
         {st_performance, 64, 18.0f, 2, 1, 15},
         {st_performance, 64, 19.0f, 1, 2, 20},

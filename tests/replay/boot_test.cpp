@@ -36,15 +36,15 @@ TEST(Boot, DigitKeysChangeStateOnlyWithTheDebugFlag) {
 
     data = make_minimal_data("enabledebprint 1\n");
     r = replay(data,
-               "2 key press 4\n"        // 3: the routine editor
+               "2 key press 4\n" // 3: the routine editor
                "2 expect curstate 3\n"
-               "+2 key down 42\n"       // shift + 5 is state 15; one queued key a frame
+               "+2 key down 42\n" // shift + 5 is state 15; one queued key a frame
                "+1 key press 6\n"
                "+0 expect curstate 15\n"
                "+1 key up 42\n"
-               "+1 key press 11\n"      // 0: home
+               "+1 key press 11\n" // 0: home
                "+0 expect curstate 0\n"
-               "+1 key down 54\n"       // shift + 9 asks for 19, outside the table
+               "+1 key down 54\n" // shift + 9 asks for 19, outside the table
                "+1 key press 10\n"
                "+5 expect curstate 0\n");
     EXPECT_EQ(r.exit_code, 0) << r.err; // the game ended itself before the last line
@@ -55,40 +55,56 @@ TEST(Boot, FailedExpectAndAwait) {
     std::string data = make_minimal_data();
     game_run r = replay(data, "3 expect curstate 5\n");
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_NE(r.err.find("replay: frame 3: expected curstate 5, got 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("replay: frame 3: expected curstate 5, got 0"), std::string::npos)
+        << r.err;
 
-    r = replay(data, "1 await stateframes 10 20\n+0 expect stateframes 10\n+3 expect stateframes 13\n"
-                     "+0 quit\n");
+    r = replay(data,
+               "1 await stateframes 10 20\n+0 expect stateframes 10\n+3 expect stateframes 13\n"
+               "+0 quit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
     r = replay(data, "1 await curstate 4 5\n");
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_NE(r.err.find("replay: frame 6: expected curstate 4, got 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("replay: frame 6: expected curstate 4, got 0"), std::string::npos)
+        << r.err;
 }
 
 TEST(Boot, ScriptErrorsNameTheLine) {
     std::string data = make_minimal_data();
-    const char* bad[] = {"1 jump\n", "x quit\n", "1 expect nosuchname 1\n", "1 key down\n",
-                         "1 expect cammode sideways\n", "1 click 5 10 10\n"};
+    const char* bad[] = {"1 jump\n",
+                         "x quit\n",
+                         "1 expect nosuchname 1\n",
+                         "1 key down\n",
+                         "1 expect cammode sideways\n",
+                         "1 click 5 10 10\n",
+                         "1 key press 0\n",
+                         "1 key press 256\n",
+                         "5 dialog close\n",
+                         "1 click-on\n",
+                         "1 move-to a.lwo 0\n",
+                         "1 click-on a.lwo 3\n"};
     for (const char* line : bad) {
         game_run r = replay(data, std::string("# a comment\n") + line);
         EXPECT_EQ(r.exit_code, 2) << line;
         EXPECT_NE(r.err.find("script.txt:2:"), std::string::npos) << line << r.err;
     }
+    // The last key code and the screens' values pass the same checks.
+    game_run r = replay(data, "1 key press 255\n2 expect buttonphase 0\n2 expect hoverlabel ''\n"
+                              "3 quit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 TEST(Boot, MouseShotsAndTunables) {
     std::string data = make_minimal_data("xres 320\nyres 240\n");
     std::string dir = fs::path(data).parent_path().string();
-    game_run r = replay(data,
-                        "2 mouse move 100 50\n"
-                        "2 expect globalmx640 100\n"
-                        "2 expect globalmx 50\n"
-                        "2 expect cammode reset\n"
-                        "2 expect camspeed 2.00001\n"
-                        "3 shot frame.png\n"
-                        "30 expect mouseidle 28\n"
-                        "30 quit\n");
+    game_run r = replay(data, "2 mouse move 100 50\n"
+                              "2 expect globalmx640 100\n"
+                              "2 expect globalmx 50\n"
+                              "2 expect cammode reset\n"
+                              "2 expect camspeed 2.00001\n"
+                              "3 shot frame.png\n"
+                              "30 expect mouseidle 28\n"
+                              "30 quit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     int w = 0, h = 0;
     std::uint8_t* rgb = nullptr;

@@ -1,6 +1,7 @@
 // The whole menu tour on the stock data set: splash, home, options (name, detail, print
 // format), back home, activities, back home, and "Exit Game".
 #include "app/png.h"
+#include "platform/bytes.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
 
@@ -29,7 +30,8 @@ struct picture {
     }
     int colours() const {
         std::set<int> c;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3) c.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            c.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
         return static_cast<int>(c.size());
     }
     // Pixels near the label pink (247, 89, 143) in a box.
@@ -38,7 +40,8 @@ struct picture {
         for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
             for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
                 const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-                n += std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 && std::abs(p[2] - 143) < 12;
+                n += std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 &&
+                     std::abs(p[2] - 143) < 12;
             }
         return n;
     }
@@ -58,7 +61,7 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
     write_file(dir + "/tour.txt",
                "1 expect curstate 12\n"
                "60 shot splash.png\n"
-               "+0 await curstate 0 400\n"          // 11 seconds of splash
+               "+0 await curstate 0 400\n" // 11 seconds of splash
                "+0 await buttonphase 1 400\n"
                "+0 shot home.png\n"
                "+1 move-to butoptns.lwo\n"
@@ -69,17 +72,17 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
                "+0 await buttonphase 1 400\n"
                "+0 shot options.png\n"
                "+1 click-on butnambr.lwo\n"
-               "+5 key press 30\n"                   // A N N, Return
+               "+5 key press 30\n" // A N N, Return
                "+2 key press 49\n"
                "+2 key press 49\n"
                "+2 key press 28\n"
-               "+2 click-on but_lodh.lwo\n"          // detail 3 -> 1
+               "+2 click-on but_lodh.lwo\n" // detail 3 -> 1
                "+10 expect thelod 1\n"
-               "+0 click-on but_lodl.lwo\n"          // 1 -> 3
+               "+0 click-on but_lodl.lwo\n" // 1 -> 3
                "+10 expect thelod 3\n"
-               "+0 click-on butkidmn.lwo\n"          // print format 1 -> 0
+               "+0 click-on butkidmn.lwo\n" // print format 1 -> 0
                "+10 shot options-edited.png\n"
-               "+0 click-on butbka.lwo\n"            // Back To Main Menu
+               "+0 click-on butbka.lwo\n" // Back To Main Menu
                "+1 await curstate 0 300\n"
                "+0 await buttonphase 1 400\n"
                "+0 click-on butactvy.lwo\n"
@@ -90,10 +93,9 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
                "+1 await curstate 0 300\n"
                "+0 await buttonphase 1 400\n"
                "+0 click-on butexit.lwo\n"
-               "+300 expect curstate -1\n");        // never reached: the game has ended
-    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "tour.txt",
-                               "--audio-out", "tour.wav"},
-                              dir);
+               "+300 expect curstate -1\n"); // never reached: the game has ended
+    game_run r = run_rinkside(
+        {"--headless", "--data", data, "--replay", "tour.txt", "--audio-out", "tour.wav"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // RINK_KEEP_SHOTS=DIR keeps the shots for a person to look at.
     if (const char* keep = std::getenv("RINK_KEEP_SHOTS"))
@@ -112,11 +114,12 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
 
     // The farewell line is in the last second of the sound the game made.
     std::ifstream wav(dir + "/tour.wav", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)),
+                            std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 44u + 4 * 44100u);
     long loud = 0;
-    const auto* s = reinterpret_cast<const std::int16_t*>(bytes.data() + bytes.size() - 4 * 22050);
-    for (int i = 0; i < 2 * 22050; ++i) loud += std::abs(s[i]) > 500;
+    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data() + bytes.size() - 4 * 22050);
+    for (int i = 0; i < 2 * 22050; ++i) loud += std::abs(le_i16(s + 2 * i)) > 500;
     EXPECT_GT(loud, 1000) << "the farewell sound is silent";
 }
 
@@ -124,12 +127,11 @@ TEST(MenuTour, LeavingOptionsAlwaysWritesTheFile) {
     std::string data = make_minimal_data("state 15\nstate2 15\n");
     std::string dir = fs::path(data).parent_path().string();
     fs::remove(data + "/config/options.txt"); // nothing to change, nothing read
-    write_file(dir + "/leave.txt",
-               "1 expect curstate 15\n"
-               "+0 await buttonphase 1 400\n"
-               "+0 click-on butbka.lwo\n"
-               "+1 await curstate 0 300\n"
-               "+0 quit\n");
+    write_file(dir + "/leave.txt", "1 expect curstate 15\n"
+                                   "+0 await buttonphase 1 400\n"
+                                   "+0 click-on butbka.lwo\n"
+                                   "+1 await curstate 0 300\n"
+                                   "+0 quit\n");
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "leave.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n0\n");

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -48,7 +48,7 @@ shot_stats run_ripple(const std::string& extra, const char* name) {
     write_file(dir + "/ripple.txt",
                "1 mouse move 320 223\n"
                "1 expect curstate 14\n"
-               "20 key press 17\n"   // W: three splashes
+               "20 key press 17\n" // W: three splashes
                "40 shot ripple.png\n"
                "41 quit\n");
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "ripple.txt"}, dir);
@@ -59,7 +59,9 @@ shot_stats run_ripple(const std::string& extra, const char* name) {
 }
 
 // The software path draws unlit: the grid shows its texture.
-TEST(RippleReplay, SoftwarePath) { run_ripple("", "software"); }
+TEST(RippleReplay, SoftwarePath) {
+    run_ripple("", "software");
+}
 
 // The hardware path lights the waves with the yellow, magenta and cyan lights.
 TEST(RippleReplay, OpenGlPath) {

@@ -11,7 +11,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-void throwing_hook(const char* caption, const char* text) { throw fatal_error{caption, text}; }
+void throwing_hook(const char* caption, const char* text) {
+    throw fatal_error{caption, text};
+}
 
 struct temp_dirs {
     std::vector<fs::path> dirs;
@@ -23,14 +25,14 @@ struct temp_dirs {
 } // namespace
 
 fatal_error expect_fatal(const std::function<void()>& fn) {
-    set_fatal_hook(throwing_hook);
+    message_hooks.fatal = throwing_hook;
     try {
         fn();
     } catch (const fatal_error& e) {
-        set_fatal_hook(nullptr);
+        message_hooks.fatal = nullptr;
         return e;
     }
-    set_fatal_hook(nullptr);
+    message_hooks.fatal = nullptr;
     ADD_FAILURE() << "expected a fatal message, none came";
     return {};
 }

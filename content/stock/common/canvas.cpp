@@ -241,23 +241,6 @@ void canvas::no_black() {
         if (!(bgr[i] | bgr[i + 1] | bgr[i + 2])) bgr[i] = bgr[i + 1] = bgr[i + 2] = 8;
 }
 
-canvas canvas::resized(int nw, int nh) const {
-    canvas out(nw, nh);
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x) {
-            int x0 = x * w / nw, x1 = std::max(x0 + 1, (x + 1) * w / nw);
-            int y0 = y * h / nh, y1 = std::max(y0 + 1, (y + 1) * h / nh);
-            long sr = 0, sg = 0, sb = 0, n = 0;
-            for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx) {
-                    colour c = get(xx, yy);
-                    sr += c.r, sg += c.g, sb += c.b, ++n;
-                }
-            out.set(x, y, {int(sr / n), int(sg / n), int(sb / n)});
-        }
-    return out;
-}
-
 bool canvas::write_tga(const std::string& path) const {
     write_binary_file(path, tga_write(bgr.data(), w, h, 24, true));
     return true;

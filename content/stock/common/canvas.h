@@ -58,6 +58,5 @@ struct canvas {
     static int text_width(const std::string& s, const char* font, int px);
     // Replaces pure black by near-black (pure black is the transparent colour in textures).
     void no_black();
-    canvas resized(int nw, int nh) const; // box-filtered
     bool write_tga(const std::string& path) const;
 };

@@ -9,6 +9,7 @@
 #include "engine/model/image.h"
 
 #include "app/memory.h"
+#include "app/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float pi = 3.14159265f;
 
 // Frame f of the loop: the six-armed flake turns one arm's width over the loop, so the last
 // frame leads back into the first.
@@ -33,7 +32,7 @@ canvas glam_frame(int f) {
             if (r > 0.98f) continue;
             float a = std::atan2(dy, dx);
             // Deep violet at the rim, ice blue inside, with a soft swirl.
-            float swirl = 0.5f + 0.5f * std::sin(a * 3 + r * 7 - t * 2 * pi);
+            float swirl = 0.5f + 0.5f * std::sin(a * 3 + r * 7 - t * 2 * pi_f);
             colour base = mix(palette::ice_blue, palette::violet, std::pow(r, 1.4f));
             base = mix(base, palette::deep_blue, 0.25f * swirl * r);
             float edgefade = std::clamp((0.98f - r) * 40.0f, 0.0f, 1.0f);
@@ -42,9 +41,9 @@ canvas glam_frame(int f) {
     cv.ring(c, c, c * 0.93f, 2.0f, palette::ice_white, 0.8f);
     cv.ring(c, c, c * 0.86f, 1.0f, palette::lilac, 0.7f);
     // The flake: six arms with two pairs of side branches each.
-    float turn = t * (pi / 3);
+    float turn = t * (pi_f / 3);
     for (int k = 0; k < 6; ++k) {
-        float a = turn + k * pi / 3;
+        float a = turn + k * pi_f / 3;
         float ca = std::cos(a), sa = std::sin(a);
         float len = c * 0.72f;
         cv.line(c, c, c + ca * len, c + sa * len, 3.2f, palette::ice_white);
@@ -52,7 +51,7 @@ canvas glam_frame(int f) {
             float bx = c + ca * len * at, by = c + sa * len * at;
             float bl = len * (at < 0.5f ? 0.3f : 0.22f);
             for (float side : {-1.0f, 1.0f}) {
-                float ba = a + side * pi / 4;
+                float ba = a + side * pi_f / 4;
                 cv.line(bx, by, bx + std::cos(ba) * bl, by + std::sin(ba) * bl, 2.2f,
                         palette::ice_white);
             }
@@ -63,8 +62,8 @@ canvas glam_frame(int f) {
     cv.ellipse(c, c, 3.5f, 3.5f, palette::label_pink);
     // Glints that travel round the rim.
     for (int k = 0; k < 3; ++k) {
-        float a = t * 2 * pi + k * 2 * pi / 3;
-        float gl = 0.5f + 0.5f * std::sin(t * 4 * pi + k);
+        float a = t * 2 * pi_f + k * 2 * pi_f / 3;
+        float gl = 0.5f + 0.5f * std::sin(t * 4 * pi_f + k);
         cv.sparkle(c + std::cos(a) * c * 0.93f, c + std::sin(a) * c * 0.93f, 9, {255, 240, 250},
                    gl);
     }

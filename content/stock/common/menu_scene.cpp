@@ -1,5 +1,6 @@
 #include "content/stock/common/menu_scene.h"
 
+#include "app/numbers.h"
 #include "content/stock/common/canvas.h"
 #include "content/stock/common/glam.h"
 #include "content/stock/common/mesh.h"
@@ -180,7 +181,7 @@ void write_floor(const std::string& dir) {
     int centre = m.point(0, 0, 0);
     std::vector<int> rim;
     for (int i = 0; i < n; ++i) {
-        float a = i * 2 * 3.14159265f / n;
+        float a = i * 2 * pi_f / n;
         rim.push_back(m.point(22 * std::cos(a), 0, 22 * std::sin(a)));
     }
     // Seen from above: clockwise on screen with x right and z away from the viewer.
@@ -192,7 +193,7 @@ void write_floor(const std::string& dir) {
 void write_flakes(const std::string& dir) {
     canvas c(32, 32, {0, 0, 0});
     for (int k = 0; k < 6; ++k) {
-        float a = k * 3.14159265f / 3;
+        float a = k * pi_f / 3;
         c.line(16, 16, 16 + 13 * std::cos(a), 16 + 13 * std::sin(a), 2.0f, palette::ice_white);
     }
     c.ellipse(16, 16, 3, 3, {255, 255, 255});

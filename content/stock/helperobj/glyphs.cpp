@@ -40,7 +40,8 @@ FT_Face face_for(const glyph_style& style) {
 }
 
 // Coverage cell of one glyph: width = the glyph's advance.
-std::vector<std::uint8_t> coverage(const glyph_style& style, unsigned code, int min_width, int* width) {
+std::vector<std::uint8_t> coverage(const glyph_style& style, unsigned code, int min_width,
+                                   int* width) {
     FT_Face face = face_for(style);
     int w = min_width;
     std::vector<std::uint8_t> cell;
@@ -90,6 +91,7 @@ tsp_sprite render_coverage(const glyph_style& style, unsigned code, int min_widt
     std::vector<std::uint8_t> cov = coverage(style, code, min_width, &s.width);
     s.height = style.cell_height;
     s.bgr.resize(cov.size() * 3);
-    for (size_t i = 0; i < cov.size(); ++i) s.bgr[i * 3] = s.bgr[i * 3 + 1] = s.bgr[i * 3 + 2] = cov[i];
+    for (size_t i = 0; i < cov.size(); ++i)
+        s.bgr[i * 3] = s.bgr[i * 3 + 1] = s.bgr[i * 3 + 2] = cov[i];
     return s;
 }

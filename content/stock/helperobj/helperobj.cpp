@@ -1,7 +1,7 @@
 // helperobj/: the mouse cursors and the bitmap fonts. The cursors are drawn centred on the
 // mouse, so every pointer's hot spot is the middle of its sprite.
 #include "content/stock/helperobj/glyphs.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 #include "content/writers/tsp_writer.h"
 
 #include <cmath>
@@ -68,8 +68,8 @@ tsp_sprite blank(int w, int h) {
 tsp_sprite arrow_cursor() {
     tsp_sprite s = blank(40, 40);
     // The tip sits on the centre pixel (20, 20).
-    const std::vector<pt> shape = {{0, 0}, {0, 16}, {4, 12.5f}, {7.5f, 19}, {10, 18},
-                                   {6.8f, 11.5f}, {11.5f, 11.5f}};
+    const std::vector<pt> shape = {{0, 0},   {0, 16},       {4, 12.5f},    {7.5f, 19},
+                                   {10, 18}, {6.8f, 11.5f}, {11.5f, 11.5f}};
     paint(s, offset(shape, 20, 20, 1.0f), {24, 20, 70});           // outline
     paint(s, offset(shape, 21.2f, 22.6f, 0.72f), {245, 246, 255}); // ice-white fill
     return s;
@@ -97,16 +97,17 @@ void write_cursors(const std::string& dir) {
     std::vector<tsp_sprite> set;
     tsp_sprite arrow = arrow_cursor();
     for (int i = 0; i < 9; ++i) set.push_back(arrow); // unused indices hold the pointer too
-    set.push_back(arrow);                                 // 9: the pointer
-    set.push_back(eyedropper({232, 182, 150}));           // 10: skin colour
-    set.push_back(eyedropper({110, 66, 34}));             // 11: hair colour
+    set.push_back(arrow);                             // 9: the pointer
+    set.push_back(eyedropper({232, 182, 150}));       // 10: skin colour
+    set.push_back(eyedropper({110, 66, 34}));         // 11: hair colour
     tsp_write_file(dir + "/cursor.tsp", set);
 }
 
 // ten24.tsp: 128 glyphs of one height. Glyph 0 is a block of the name field's colour (the
 // options screen clears with it), 1 the caret, 127 a space.
 void write_ten24(const std::string& dir) {
-    const glyph_style style = {"DejaVuSans-Bold.ttf", 12, 13, 9, 250, 236, 255}; // letters in the top 9 rows
+    const glyph_style style = {
+        "DejaVuSans-Bold.ttf", 12, 13, 9, 250, 236, 255}; // letters in the top 9 rows
     std::vector<tsp_sprite> set;
     tsp_sprite block = blank(6, style.cell_height);
     for (size_t i = 0; i < block.bgr.size(); i += 3) {
@@ -149,6 +150,8 @@ void write_num24(const std::string& dir) {
     tsp_write_file(dir + "/num24a.tsp", masks);
 }
 
+} // namespace
+
 void write_helperobj(const std::string& out) {
     const std::string dir = out + "/helperobj";
     write_cursors(dir);
@@ -156,7 +159,3 @@ void write_helperobj(const std::string& out) {
     write_twelve24(dir);
     write_num24(dir);
 }
-
-rinkdata_writer_reg reg{10, "helperobj", write_helperobj};
-
-} // namespace

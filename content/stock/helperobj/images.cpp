@@ -2,7 +2,7 @@
 // lights (also the ripple test grid), and the particle of blade spray and fountains.
 #include "content/stock/common/canvas.h"
 #include "content/stock/common/mesh.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 
 #include <cmath>
 
@@ -66,13 +66,11 @@ void write_particle(const std::string& dir) {
     m.write(dir + "/particle.lwo");
 }
 
-void write_images(const std::string& out) {
+} // namespace
+
+void write_helperobj_images(const std::string& out) {
     const std::string dir = out + "/helperobj";
     write_backdrop(dir);
     write_maptest(dir);
     write_particle(dir);
 }
-
-rinkdata_writer_reg reg{11, "helperobj images", write_images};
-
-} // namespace

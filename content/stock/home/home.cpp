@@ -1,9 +1,7 @@
 // home/: the home screen (state 0). Change a button's text or place, or the camera path,
 // in the tables below; menu_scene.cpp turns them into the folder.
 #include "content/stock/common/menu_scene.h"
-#include "content/tools/registry.h"
-
-namespace {
+#include "content/stock/stock.h"
 
 void write_home(const std::string& out) {
     menu_screen m;
@@ -36,7 +34,3 @@ void write_home(const std::string& out) {
     m.skater_x = -24, m.skater_z = 140, m.skater_heading = -15;
     write_menu_screen(out, m);
 }
-
-rinkdata_writer_reg reg{30, "home", write_home};
-
-} // namespace

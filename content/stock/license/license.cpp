@@ -1,7 +1,7 @@
 // license/: the opening splash, a title card (shown 5 s) that fades into a "get ready"
 // card. Both are full-screen pictures, copied opaque.
 #include "content/stock/common/canvas.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 
 #include <cmath>
 #include <utility>
@@ -48,6 +48,8 @@ void emblem(canvas& c, float cx, float cy, float s, colour ink) {
     poly({{-7, 1}, {8, 4}, {15, 16}, {4, 21}, {-9, 18}, {-15, 13}}, palette::label_pink); // skirt
 }
 
+} // namespace
+
 void write_license(const std::string& out) {
     const std::string dir = out + "/license";
     canvas a(640, 480);
@@ -70,7 +72,3 @@ void write_license(const std::string& out) {
     b.sparkle(492, 282, 12, palette::ice_white);
     b.write_tga(dir + "/test.tga");
 }
-
-rinkdata_writer_reg reg{20, "license", write_license};
-
-} // namespace

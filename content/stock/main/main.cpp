@@ -1,9 +1,7 @@
 // main/: the activities menu (state 1). Button texts, places and the camera path are the
 // tables below.
 #include "content/stock/common/menu_scene.h"
-#include "content/tools/registry.h"
-
-namespace {
+#include "content/stock/stock.h"
 
 void write_main(const std::string& out) {
     menu_screen m;
@@ -37,7 +35,3 @@ void write_main(const std::string& out) {
     m.skater_x = -24, m.skater_z = 140, m.skater_heading = 15;
     write_menu_screen(out, m);
 }
-
-rinkdata_writer_reg reg{31, "main", write_main};
-
-} // namespace

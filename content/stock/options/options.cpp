@@ -2,7 +2,7 @@
 // place and so do the two print-format buttons: the screen shows one of each.
 #include "content/stock/common/canvas.h"
 #include "content/stock/common/menu_scene.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 
 #include <cmath>
 
@@ -21,6 +21,8 @@ void write_backdrop(const std::string& dir) {
     c.grain(2, 15);
     c.write_tga(dir + "/options.tga");
 }
+
+} // namespace
 
 void write_options(const std::string& out) {
     menu_screen m;
@@ -56,7 +58,3 @@ void write_options(const std::string& out) {
     write_menu_screen(out, m);
     write_backdrop(out + "/options");
 }
-
-rinkdata_writer_reg reg{32, "options", write_options};
-
-} // namespace

@@ -1,7 +1,7 @@
 // The stock tunes: each score of scores.cpp arranged for melody, accompaniment and bass,
 // repeated to between one and two minutes, written as sound/<file> with routine/tunes.txt.
 #include "content/stock/routine/scores.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 #include "content/writers/smf.h"
 
 #include <algorithm>
@@ -292,6 +292,8 @@ std::vector<std::uint8_t> arrange(const tune_score& s, double* seconds) {
     return smf_write(division, {conductor, a.melody, a.harmony, a.bass});
 }
 
+} // namespace
+
 void write_tunes(const std::string& outdir) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(outdir) / "sound");
@@ -308,7 +310,3 @@ void write_tunes(const std::string& outdir) {
     }
     std::ofstream((fs::path(outdir) / "routine" / "tunes.txt").string(), std::ios::binary) << list;
 }
-
-rinkdata_writer_reg reg{710, "tunes", write_tunes};
-
-} // namespace

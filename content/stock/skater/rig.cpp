@@ -1,52 +1,43 @@
 #include "content/stock/skater/rig.h"
 
+#include "engine/scene/math.h"
+
 #include <cmath>
 #include <string>
 
 namespace {
 
-constexpr float rad = 0.017453292f;
-
-struct mat3 {
-    float m[9]; // row-major, column vectors
-};
-
-mat3 mul(const mat3& a, const mat3& b) {
-    mat3 r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) r.m[i * 3 + j] += a.m[i * 3 + k] * b.m[k * 3 + j];
-    return r;
+// Heading about y, then pitch about x, then bank about z: the engine's own composition.
+matrix from_angles(float h, float p, float b) {
+    matrix m;
+    matrix_from_angles({p * deg_to_rad, h * deg_to_rad, b * deg_to_rad, 0}, m);
+    return m;
 }
 
-// Heading about y, then pitch about x, then bank about z, as the engine composes them.
-mat3 from_angles(float h, float p, float b) {
-    float sh = std::sin(h * rad), ch = std::cos(h * rad);
-    float sp = std::sin(p * rad), cp = std::cos(p * rad);
-    float sb = std::sin(b * rad), cb = std::cos(b * rad);
-    mat3 ry{{ch, 0, sh, 0, 1, 0, -sh, 0, ch}};
-    mat3 rx{{1, 0, 0, 0, cp, -sp, 0, sp, cp}};
-    mat3 rz{{cb, -sb, 0, sb, cb, 0, 0, 0, 1}};
-    return mul(mul(ry, rx), rz);
-}
-
-// r^T v
-void untransform(const mat3& r, const float v[3], float out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = r.m[i] * v[0] + r.m[3 + i] * v[1] + r.m[6 + i] * v[2];
+// r^T v: v in r's frame (the rotation only).
+void untransform(const matrix& r, const float v[3], float out[3]) {
+    matrix t = r;
+    matrix_transpose3(t);
+    t.m[3] = t.m[7] = t.m[11] = 0;
+    vec o;
+    matrix_transform(t, {v[0], v[1], v[2], 1}, o);
+    out[0] = o.x;
+    out[1] = o.y;
+    out[2] = o.z;
 }
 
 struct bone_rest {
     float pos[3];
     float h, p;
     float len;
-    mat3 world;
+    matrix world;
 };
 
 std::vector<bone_rest> rest_data() {
     const std::vector<rig_bone>& b = skater_bones();
     std::vector<bone_rest> r(b.size());
     for (size_t i = 0; i < b.size(); ++i) {
-        mat3 parent{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        matrix parent = matrix_identity;
         float origin[3] = {0, 0, 0};
         if (b[i].parent) {
             parent = r[b[i].parent - 1].world;
@@ -63,12 +54,12 @@ std::vector<bone_rest> rest_data() {
         float len = std::sqrt(ldir[0] * ldir[0] + ldir[1] * ldir[1] + ldir[2] * ldir[2]);
         r[i].len = len;
         // direction = (sin h cos p, -sin p, cos h cos p)
-        r[i].p = std::asin(-ldir[1] / len) / rad;
-        r[i].h = std::atan2(ldir[0], ldir[2]) / rad;
+        r[i].p = std::asin(-ldir[1] / len) / deg_to_rad;
+        r[i].h = std::atan2(ldir[0], ldir[2]) / deg_to_rad;
         // Round to what the file keeps so every scene writes identical rest data.
         for (float* f : {&r[i].pos[0], &r[i].pos[1], &r[i].pos[2], &r[i].h, &r[i].p, &r[i].len})
             *f = std::round(*f * 10000.0f) / 10000.0f;
-        r[i].world = mul(parent, from_angles(r[i].h, r[i].p, 0));
+        matrix_mul(parent, from_angles(r[i].h, r[i].p, 0), r[i].world);
     }
     return r;
 }

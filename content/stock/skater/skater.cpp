@@ -5,9 +5,10 @@
 #include "content/stock/common/canvas.h"
 #include "content/stock/common/mesh.h"
 #include "content/stock/skater/rig.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 #include "content/writers/lws_writer.h"
 #include "content/writers/text_files.h"
+#include "engine/scene/math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,29 +16,17 @@
 
 namespace {
 
-constexpr float pi = 3.14159265f;
-
-struct v3 {
-    float x, y, z;
-};
-v3 operator+(v3 a, v3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
+// Points and directions are the engine's vec (w unused), with the engine's vector routines.
+vec cross(const vec& a, const vec& b) {
+    vec out = {};
+    vec_cross(a, b, out);
+    return out;
 }
-v3 operator-(v3 a, v3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-v3 operator*(v3 a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-float dot(v3 a, v3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-v3 cross(v3 a, v3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-v3 norm(v3 a) {
-    float l = std::sqrt(dot(a, a));
-    return l > 0 ? a * (1 / l) : v3{0, 1, 0};
+// A unit vector along a; straight up for a zero one.
+vec norm(const vec& a) {
+    vec out = {0, 1, 0, 0};
+    if (vec_length(a) > 0) vec_normalize(a, out);
+    return out;
 }
 
 // Body-type girths: multipliers on the star's measurements.
@@ -76,36 +65,36 @@ struct builder {
             if (m.d.surfaces[i] == name) return static_cast<int>(i) + 1;
         return 0;
     }
-    int pt(v3 p) { return m.point(p.x, p.y, p.z); }
-    v3 at(int i) const { return {m.d.points[i][0], m.d.points[i][1], m.d.points[i][2]}; }
+    int pt(vec p) { return m.point(p.x, p.y, p.z); }
+    vec at(int i) const { return {m.d.points[i][0], m.d.points[i][1], m.d.points[i][2], 0}; }
     // A triangle turned so that its front faces away from inside.
-    void tri_out(int a, int b, int c, int s, v3 inside) {
-        v3 pa = at(a), pb = at(b), pc = at(c);
-        v3 n = cross(pb - pa, pc - pb);
-        v3 mid = (pa + pb + pc) * (1.0f / 3);
-        if (dot(n, mid - inside) < 0) std::swap(b, c);
+    void tri_out(int a, int b, int c, int s, vec inside) {
+        vec pa = at(a), pb = at(b), pc = at(c);
+        vec n = cross(pb - pa, pc - pb);
+        vec mid = (pa + pb + pc) * (1.0f / 3);
+        if (vec_dot(n, mid - inside) < 0) std::swap(b, c);
         m.tri(a, b, c, s);
     }
 };
 
 struct ring {
-    v3 c;
+    vec c;
     float ra, rb_front, rb_back; // radius along u, along v (front half, back half)
 };
 
 // A tube through rings; surface chosen per triangle from its centroid. Caps close the ends
 // to a point when asked.
 void tube(builder& b, const std::vector<ring>& rings, int segs,
-          const std::function<int(v3)>& surface_of, bool cap_start, bool cap_end) {
+          const std::function<int(vec)>& surface_of, bool cap_start, bool cap_end) {
     std::vector<std::vector<int>> idx;
     for (size_t i = 0; i < rings.size(); ++i) {
-        v3 prev = rings[i > 0 ? i - 1 : i].c, next = rings[i + 1 < rings.size() ? i + 1 : i].c;
-        v3 d = norm(next - prev);
-        v3 r = std::fabs(d.z) < 0.9f ? v3{0, 0, 1} : v3{1, 0, 0};
-        v3 u = norm(cross(r, d)), v = norm(cross(d, u));
+        vec prev = rings[i > 0 ? i - 1 : i].c, next = rings[i + 1 < rings.size() ? i + 1 : i].c;
+        vec d = norm(next - prev);
+        vec r = std::fabs(d.z) < 0.9f ? vec{0, 0, 1, 0} : vec{1, 0, 0, 0};
+        vec u = norm(cross(r, d)), v = norm(cross(d, u));
         std::vector<int> row;
         for (int k = 0; k < segs; ++k) {
-            float a = 2 * pi * k / segs;
+            float a = 2 * pi_f * k / segs;
             float s = std::sin(a);
             float rb = s < 0 ? rings[i].rb_front : rings[i].rb_back;
             row.push_back(b.pt(rings[i].c + u * (rings[i].ra * std::cos(a)) + v * (rb * s)));
@@ -114,7 +103,7 @@ void tube(builder& b, const std::vector<ring>& rings, int segs,
     }
     auto centroid = [&](int p, int q, int r) { return (b.at(p) + b.at(q) + b.at(r)) * (1.0f / 3); };
     for (size_t i = 0; i + 1 < rings.size(); ++i) {
-        v3 inside = (rings[i].c + rings[i + 1].c) * 0.5f;
+        vec inside = (rings[i].c + rings[i + 1].c) * 0.5f;
         for (int k = 0; k < segs; ++k) {
             int a = idx[i][k], c = idx[i][(k + 1) % segs], d = idx[i + 1][k],
                 e = idx[i + 1][(k + 1) % segs];
@@ -122,9 +111,9 @@ void tube(builder& b, const std::vector<ring>& rings, int segs,
             b.tri_out(a, e, d, surface_of(centroid(a, e, d)), inside);
         }
     }
-    auto cap = [&](size_t i, v3 tip) {
+    auto cap = [&](size_t i, vec tip) {
         int t = b.pt(tip);
-        v3 inside = rings[i].c + (rings[i].c - tip) * 0.5f;
+        vec inside = rings[i].c + (rings[i].c - tip) * 0.5f;
         for (int k = 0; k < segs; ++k) {
             int a = idx[i][k], c = idx[i][(k + 1) % segs];
             b.tri_out(a, c, t, surface_of(centroid(a, c, t)), inside);
@@ -138,20 +127,20 @@ void tube(builder& b, const std::vector<ring>& rings, int segs,
     }
 }
 
-ring round_ring(v3 c, float r) {
+ring round_ring(vec c, float r) {
     return {c, r, r, r};
 }
 
 // A limb along bone points with radii at each point.
-void limb(builder& b, const std::vector<v3>& pts, const std::vector<float>& radii, int s,
+void limb(builder& b, const std::vector<vec>& pts, const std::vector<float>& radii, int s,
           int segs = 10) {
     std::vector<ring> rings;
     for (size_t i = 0; i < pts.size(); ++i) rings.push_back(round_ring(pts[i], radii[i]));
     tube(
-        b, rings, segs, [s](v3) { return s; }, true, true);
+        b, rings, segs, [s](vec) { return s; }, true, true);
 }
 
-v3 lerp(v3 a, v3 b, float t) {
+vec lerp(vec a, vec b, float t) {
     return a + (b - a) * t;
 }
 
@@ -170,15 +159,15 @@ void torso(builder& b, const shape& sh) {
     std::vector<ring> rings;
     for (const level& l : levels) {
         float g = l.f == 0 ? sh.hips : l.f == 1 ? sh.waist : sh.chest;
-        rings.push_back({{0, l.y, 0.15f}, l.rx * g, l.rzf * g, l.rzb * g});
+        rings.push_back({{0, l.y, 0.15f, 0}, l.rx * g, l.rzf * g, l.rzb * g});
     }
     tube(
-        b, rings, 16, [&](v3 c) { return c.z < 0.15f ? front : back; }, true, true);
+        b, rings, 16, [&](vec c) { return c.z < 0.15f ? front : back; }, true, true);
 }
 
 void head(builder& b, const shape& sh) {
     int face = b.surf("head"), hair = b.surf("side"), tie = b.surf("hairtie");
-    v3 c = {0, 42.1f, 0.15f};
+    vec c = {0, 42.1f, 0.15f, 0};
     float rx = 2.25f * sh.head, ry = 2.85f * sh.head, rz = 2.5f * sh.head;
     const int lat = 10, lon = 18;
     std::vector<std::vector<int>> g(lat + 1);
@@ -194,9 +183,9 @@ void head(builder& b, const shape& sh) {
                           face_region(la, lo + 20) || face_region(la - 18, lo);
             // Hair stands a little off the skull away from the face.
             float puff = inface ? 1.0f : 1.07f;
-            float cl = std::cos(la * pi / 180), sl = std::sin(la * pi / 180);
-            v3 p = {c.x + rx * puff * cl * std::sin(lo * pi / 180), c.y + ry * puff * sl,
-                    c.z - rz * puff * cl * std::cos(lo * pi / 180)};
+            float cl = std::cos(la * pi_f / 180), sl = std::sin(la * pi_f / 180);
+            vec p = {c.x + rx * puff * cl * std::sin(lo * pi_f / 180), c.y + ry * puff * sl,
+                     c.z - rz * puff * cl * std::cos(lo * pi_f / 180), 0};
             // A slimmer chin.
             if (la < -30) p.x = c.x + (p.x - c.x) * (0.8f + 0.2f * (la + 90) / 60);
             g[i].push_back(b.pt(p));
@@ -213,15 +202,15 @@ void head(builder& b, const shape& sh) {
         }
     // The bun at the back of the head, and its tie.
     std::vector<ring> bun;
-    v3 bc = {0, c.y + ry * 0.62f, c.z + rz * 0.78f};
+    vec bc = {0, c.y + ry * 0.62f, c.z + rz * 0.78f, 0};
     for (int i = 0; i <= 4; ++i) {
         float t = -1 + 2.0f * i / 4;
         float r = 1.3f * std::sqrt(std::max(0.05f, 1 - t * t));
-        bun.push_back(round_ring(bc + v3{0, 0, 1.2f * t + 0.9f}, r));
+        bun.push_back(round_ring(bc + vec{0, 0, 1.2f * t + 0.9f, 0}, r));
     }
     tube(
-        b, bun, 10, [hair](v3) { return hair; }, true, true);
-    limb(b, {bc + v3{0, 0, -0.5f}, bc + v3{0, 0, 0.35f}}, {0.9f, 0.9f}, tie, 10);
+        b, bun, 10, [hair](vec) { return hair; }, true, true);
+    limb(b, {bc + vec{0, 0, -0.5f, 0}, bc + vec{0, 0, 0.35f, 0}}, {0.9f, 0.9f}, tie, 10);
 }
 
 void build_body(builder& b, const shape& sh) {
@@ -261,21 +250,21 @@ void build_body(builder& b, const shape& sh) {
     head(b, sh);
     int rarm = b.surf("armrt"), larm = b.surf("armlft");
     // The neck is skin: it shares the arm's tinted skin texture.
-    limb(b, {{0, 36.6f, 0.25f}, {0, 38.2f, 0.2f}, {0, 40.0f, 0.2f}},
+    limb(b, {{0, 36.6f, 0.25f, 0}, {0, 38.2f, 0.2f, 0}, {0, 40.0f, 0.2f, 0}},
          {1.15f * sh.chest, 1.05f, 1.05f}, rarm, 10);
     const std::vector<rig_bone>& bones = skater_bones();
     auto bp = [&](int i, bool end) {
         const float* p = end ? bones[i].end : bones[i].start;
-        return v3{p[0], p[1], p[2]};
+        return vec{p[0], p[1], p[2], 0};
     };
     for (int side = 0; side < 2; ++side) {
         int base = side == 0 ? 5 : 8; // leftarm or rightarm
         int s = side == 0 ? larm : rarm;
-        v3 sh0 = bp(base, false), el = bp(base, true), wr = bp(base + 1, true),
-           hd = bp(base + 2, true);
+        vec sh0 = bp(base, false), el = bp(base, true), wr = bp(base + 1, true),
+            hd = bp(base + 2, true);
         float a = sh.arms;
         limb(b,
-             {sh0 + v3{side == 0 ? -0.5f : 0.5f, 0.15f, 0}, sh0, lerp(sh0, el, 0.5f), el,
+             {sh0 + vec{side == 0 ? -0.5f : 0.5f, 0.15f, 0, 0}, sh0, lerp(sh0, el, 0.5f), el,
               lerp(el, wr, 0.4f), wr},
              {0.75f * a, 0.95f * a, 0.88f * a, 0.75f * a, 0.72f * a, 0.55f * a}, s, 10);
         // The hand: a flattened tube, palm towards the body.
@@ -283,16 +272,16 @@ void build_body(builder& b, const shape& sh) {
                                   {lerp(wr, hd, 0.5f), 0.62f, 0.28f, 0.28f},
                                   {hd, 0.35f, 0.2f, 0.2f}};
         tube(
-            b, hand, 8, [s](v3) { return s; }, false, true);
+            b, hand, 8, [s](vec) { return s; }, false, true);
     }
     int lleg = b.surf("leglft"), rleg = b.surf("legrt");
     for (int side = 0; side < 2; ++side) {
         int base = side == 0 ? 11 : 15; // leftthigh or rightthigh
         int s = side == 0 ? lleg : rleg;
-        v3 hip = bp(base, false), knee = bp(base, true), ankle = bp(base + 1, true);
+        vec hip = bp(base, false), knee = bp(base, true), ankle = bp(base + 1, true);
         float l = sh.legs;
         limb(b,
-             {hip + v3{0, 1.4f, 0}, hip, lerp(hip, knee, 0.45f), knee, lerp(knee, ankle, 0.3f),
+             {hip + vec{0, 1.4f, 0, 0}, hip, lerp(hip, knee, 0.45f), knee, lerp(knee, ankle, 0.3f),
               lerp(knee, ankle, 0.62f)},
              {1.5f * l, 1.85f * l, 1.55f * l, 1.1f * l, 1.2f * l, 0.82f * l}, s, 12);
         // The boot: shaft, cuff, foot, toe cap, sole and blade.
@@ -300,22 +289,22 @@ void build_body(builder& b, const shape& sh) {
         int shaft = b.surf(side == 0 ? "SKATELT" : "SKATERT");
         int top = b.surf(side == 0 ? "SKATETOPLfT" : "SKATETOPRT");
         int foot = b.surf("SKATE"), toe = b.surf("SKATETOE"), bottom = b.surf("SKATEBOTTOM");
-        limb(b, {{x, 6.9f, 0.3f}, {x, 4.4f, 0.35f}, {x, 2.2f, 0.45f}}, {1.0f, 0.92f, 1.0f}, shaft,
-             12);
-        limb(b, {{x, 6.6f, 0.3f}, {x, 7.4f, 0.3f}}, {1.12f, 1.12f}, top, 12);
-        std::vector<ring> f = {{{x, 2.0f, 1.15f}, 0.95f, 0.9f, 0.9f},
-                               {{x, 2.0f, 0.2f}, 1.05f, 1.0f, 1.0f},
-                               {{x, 1.75f, -1.2f}, 0.8f, 0.92f, 0.92f},
-                               {{x, 1.55f, -2.0f}, 0.6f, 0.8f, 0.8f},
-                               {{x, 1.45f, -2.7f}, 0.4f, 0.6f, 0.6f}};
+        limb(b, {{x, 6.9f, 0.3f, 0}, {x, 4.4f, 0.35f, 0}, {x, 2.2f, 0.45f, 0}}, {1.0f, 0.92f, 1.0f},
+             shaft, 12);
+        limb(b, {{x, 6.6f, 0.3f, 0}, {x, 7.4f, 0.3f, 0}}, {1.12f, 1.12f}, top, 12);
+        std::vector<ring> f = {{{x, 2.0f, 1.15f, 0}, 0.95f, 0.9f, 0.9f},
+                               {{x, 2.0f, 0.2f, 0}, 1.05f, 1.0f, 1.0f},
+                               {{x, 1.75f, -1.2f, 0}, 0.8f, 0.92f, 0.92f},
+                               {{x, 1.55f, -2.0f, 0}, 0.6f, 0.8f, 0.8f},
+                               {{x, 1.45f, -2.7f, 0}, 0.4f, 0.6f, 0.6f}};
         tube(
-            b, f, 10, [&](v3 c) { return c.z < -1.9f ? toe : foot; }, true, true);
+            b, f, 10, [&](vec c) { return c.z < -1.9f ? toe : foot; }, true, true);
         // Sole plate, two stanchions and the blade, all steel.
         auto box = [&](float x0, float y0, float z0, float x1, float y1, float z1) {
-            v3 ctr = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+            vec ctr = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, 0};
             int p[8];
             for (int i = 0; i < 8; ++i)
-                p[i] = b.pt({i & 4 ? x1 : x0, i & 2 ? y1 : y0, i & 1 ? z1 : z0});
+                p[i] = b.pt({i & 4 ? x1 : x0, i & 2 ? y1 : y0, i & 1 ? z1 : z0, 0});
             static constexpr int q[6][4] = {{0, 2, 6, 4}, {0, 1, 3, 2}, {4, 6, 7, 5},
                                             {0, 4, 5, 1}, {2, 3, 7, 6}, {1, 5, 7, 3}};
             for (const auto& f4 : q) {
@@ -354,15 +343,16 @@ void write_skirt(const std::string& dir) {
         std::vector<int> row;
         bool hem = &l == &levels[4];
         for (int k = 0; k < segs; ++k) {
-            float a = 2 * pi * k / segs;
+            float a = 2 * pi_f * k / segs;
             float wave = hem ? 1 + 0.05f * std::cos(a * 8) : 1;
             float y = l[0] + (hem ? 0.5f * std::cos(a * 8) : 0);
-            row.push_back(b.pt({l[1] * wave * std::cos(a), y, 0.15f + l[2] * wave * std::sin(a)}));
+            row.push_back(
+                b.pt({l[1] * wave * std::cos(a), y, 0.15f + l[2] * wave * std::sin(a), 0}));
         }
         idx.push_back(row);
     }
     for (size_t i = 0; i + 1 < idx.size(); ++i) {
-        v3 inside = {0, (levels[i][0] + levels[i + 1][0]) / 2, 0.15f};
+        vec inside = {0, (levels[i][0] + levels[i + 1][0]) / 2, 0.15f, 0};
         for (int k = 0; k < segs; ++k) {
             int a = idx[i][k], c = idx[i][(k + 1) % segs], d = idx[i + 1][k],
                 e = idx[i + 1][(k + 1) % segs];
@@ -505,6 +495,8 @@ void write_images(const std::string& dir) {
     f.write_tga(dir + "/dvnfce3.tga");
 }
 
+} // namespace
+
 void write_skater(const std::string& out) {
     const std::string dir = out + "/routine";
     static constexpr shape shapes[4] = {
@@ -529,7 +521,3 @@ void write_skater(const std::string& out) {
     skater_branch(s, 1, {lws_key_at(0, 0, 0, 0)}, skater_standing_pose());
     write_text_file(dir + "/stand.lws", lws_write(s));
 }
-
-rinkdata_writer_reg reg{40, "skater", write_skater};
-
-} // namespace

@@ -1,10 +1,12 @@
 // The stock sound bank, sound/sound.tag: every index the game plays, made here from noise,
 // filters and envelopes, and the judges' marks and a few short lines spoken by espeak-ng
 // while the data set is built. 22,050 Hz, 16-bit mono throughout.
+#include "app/sound_ids.h"
 #include "content/stock/sound/synth.h"
-#include "content/tools/registry.h"
+#include "content/stock/stock.h"
 #include "content/writers/soundbank.h"
 #include "content/writers/wav.h"
+#include "platform/bytes.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,7 +24,10 @@ extern char** environ;
 namespace {
 
 using snd::wave;
-constexpr int bank_size = 161;
+constexpr int bank_size = sound_bank_size;
+// pi to five decimals, not pi: the swells of the page turns and the blade swishes are shaped
+// with it, and their samples depend on it.
+constexpr double pi_5 = 3.14159;
 
 // --- spoken lines ---------------------------------------------------------------------
 
@@ -66,9 +71,7 @@ wave voice(const char* text, const char* pitch) {
             const double step = static_cast<double>(info.rate) / snd::rate;
             for (double p = 0; p < static_cast<double>(n); p += step) {
                 const size_t i = static_cast<size_t>(p);
-                w.push_back(
-                    static_cast<std::int16_t>(info.data[2 * i] | (info.data[2 * i + 1] << 8)) /
-                    32768.0f);
+                w.push_back(le_i16(&info.data[2 * i]) / 32768.0f);
             }
         }
         std::remove(spool_path.c_str());
@@ -122,9 +125,9 @@ wave page_turn(int i) {
     snd::biquad f;
     for (size_t s = 0; s < w.size(); ++s) {
         const double t = static_cast<double>(s) / snd::rate;
-        const double sweep = i == 44 ? t / 0.35 : 1.0 - t / 0.35;
+        const double sweep = i == snd_page_next ? t / 0.35 : 1.0 - t / 0.35;
         if (s % 32 == 0) f.bandpass(static_cast<float>(1500 + 3500 * sweep), 1.5f);
-        w[s] = f.run(n.white()) * static_cast<float>(std::sin(3.14159 * t / 0.35));
+        w[s] = f.run(n.white()) * static_cast<float>(std::sin(pi_5 * t / 0.35));
     }
     snd::mix(w, snd::noise_burst(static_cast<std::uint32_t>(i) + 9, 0.03, 0.001, 0.008, 800, 4000),
              snd::samples(0.3), 0.8f);
@@ -195,9 +198,8 @@ wave blade_swish(int i) {
     f.bandpass(static_cast<float>(3500 + 300 * (i % 5)), 2.0f);
     for (size_t s = 0; s < w.size(); ++s) {
         const double t = static_cast<double>(s) / snd::rate;
-        w[s] =
-            f.run(n.white()) *
-            static_cast<float>(std::pow(std::sin(3.14159 * t / (w.size() / double(snd::rate))), 2));
+        w[s] = f.run(n.white()) *
+               static_cast<float>(std::pow(std::sin(pi_5 * t / (w.size() / double(snd::rate))), 2));
     }
     snd::normalize(w, 0.45f);
     return w;
@@ -205,15 +207,14 @@ wave blade_swish(int i) {
 
 wave cheer(int i) {
     // A crowd lifting into a cheer, with whistles and applause.
-    const double len = i == 98 || i == 99 ? 3.0 : 2.2;
+    const bool big = i >= snd_big_cheer_first && i <= snd_big_cheer_last;
+    const double len = big ? 3.0 : 2.2;
     wave w = snd::crowd(static_cast<std::uint32_t>(i), len, 1.0f);
     for (size_t s = 0; s < w.size(); ++s)
         w[s] *= snd::env_ad(static_cast<double>(s) / snd::rate, 0.25, len * 0.45);
     snd::normalize(w, 0.5f);
-    snd::mix(w,
-             snd::applause(static_cast<std::uint32_t>(i) + 100, len * 0.9,
-                           i == 98 || i == 99 ? 120 : 70),
-             0, 0.5f);
+    snd::mix(w, snd::applause(static_cast<std::uint32_t>(i) + 100, len * 0.9, big ? 120 : 70), 0,
+             0.5f);
     snd::noise n(static_cast<std::uint32_t>(i) + 5);
     for (int k = 0; k < 1 + i % 3; ++k) {
         const double hz = 1800 + 900 * n.uniform();
@@ -281,8 +282,9 @@ wave refusal(int) {
 const char* const coach_lines[] = {"Nice!",       "Lovely!",      "Great jump!", "Beautiful spin!",
                                    "Here we go!", "Stay strong!", "Wonderful!",  "Keep going!",
                                    "Well done!",  "Bravo!"};
+static_assert(std::size(coach_lines) == snd_coach_last - snd_coach_first + 1);
 wave coach(int i) {
-    return voice(coach_lines[i - 70], "55");
+    return voice(coach_lines[i - snd_coach_first], "55");
 }
 
 wave landing(int i) {
@@ -321,15 +323,16 @@ const char* const marks[] = {
     "five point oh",   "five point one", "five point two",   "five point three", "five point four",
     "five point five", "five point six", "five point seven", "five point eight", "five point nine",
     "six point oh"};
+static_assert(std::size(marks) == snd_mark_last - snd_mark_first + 1);
 
 wave mark(int i) {
-    return voice(marks[i - 46], "40");
+    return voice(marks[i - snd_mark_first], "40");
 }
 wave farewell(int i) {
-    const char* text = i == 3    ? "Bye bye!"
-                       : i == 95 ? "See you on the ice!"
-                       : i == 96 ? "Come back soon!"
-                                 : "Goodbye!";
+    const char* text = i == snd_farewell_byebye     ? "Bye bye!"
+                       : i == snd_farewell_seeyou   ? "See you on the ice!"
+                       : i == snd_farewell_comeback ? "Come back soon!"
+                                                    : "Goodbye!";
     return voice(text, "70");
 }
 wave lets_go(int i) {
@@ -345,43 +348,45 @@ struct bank_row {
 };
 
 // clang-format off
-//                        first last  name              make
+//   first                   last                    name                make
 constexpr bank_row rows[] = {
-    {  1,   1, "click activities",   click},
-    {  2,   2, "lets go skate",      lets_go},
-    {  3,   3, "farewell bye bye",   farewell},
-    {  4,   4, "back to menu",       back},
-    {  5,   5, "camera shutter",     shutter},
-    {  6,   9, "click",              click},
-    { 10,  14, "blade swish",        blade_swish},
-    { 15,  15, "cheer",              cheer},
-    { 16,  16, "camera switch",      camera_switch},
-    { 18,  18, "printer",            printer},
-    { 20,  20, "delete",             sweep_down},
-    { 21,  21, "save",               arpeggio_up},
-    { 23,  23, "zoom",               sweep_up},
-    { 27,  27, "back",               back},
-    { 35,  35, "play program",       confirm},
-    { 36,  36, "go skate",           arpeggio_up},
-    { 37,  42, "cheer",              cheer},
-    { 43,  44, "page turn",          page_turn},
-    { 45,  45, "crowd pleaser",      cheer},
-    { 46,  66, "mark",               mark},
-    { 67,  67, "applause",           applause_long},
-    { 68,  68, "crowd loop",         crowd_loop},
-    { 69,  69, "extra cheer",        cheer},
-    { 70,  79, "coach",              coach},
-    { 95,  97, "farewell",           farewell},
-    { 98,  99, "big cheer",          cheer},
-    {100, 104, "blade swish",        blade_swish},
-    {105, 109, "landing",            landing},
-    {148, 148, "bad timing",         groan},
-    {149, 149, "timing warning",     warning},
-    {150, 150, "refusal",            refusal},
-    {153, 153, "click options",      click},
-    {160, 160, "fanfare",            fanfare},
+    {snd_click_activities,   snd_click_activities,   "click activities", click},
+    {snd_lets_go_skate,      snd_lets_go_skate,      "lets go skate",    lets_go},
+    {snd_farewell_byebye,    snd_farewell_byebye,    "farewell bye bye", farewell},
+    {snd_back_to_menu,       snd_back_to_menu,       "back to menu",     back},
+    {snd_shutter,            snd_shutter,            "camera shutter",   shutter},
+    {snd_click_costume,      snd_click_routine,      "click",            click},
+    {snd_blade_swish_first,  snd_blade_swish_last,   "blade swish",      blade_swish},
+    {snd_cheer,              snd_cheer,              "cheer",            cheer},
+    {snd_camera_switch,      snd_camera_switch,      "camera switch",    camera_switch},
+    {snd_printer,            snd_printer,            "printer",          printer},
+    {snd_delete,             snd_delete,             "delete",           sweep_down},
+    {snd_save,               snd_save,               "save",             arpeggio_up},
+    {snd_zoom,               snd_zoom,               "zoom",             sweep_up},
+    {snd_back,               snd_back,               "back",             back},
+    {snd_play_program,       snd_play_program,       "play program",     confirm},
+    {snd_go_skate,           snd_go_skate,           "go skate",         arpeggio_up},
+    {snd_cheers_first,       snd_cheers_last,        "cheer",            cheer},
+    {snd_page_back,          snd_page_next,          "page turn",        page_turn},
+    {snd_crowd_pleaser,      snd_crowd_pleaser,      "crowd pleaser",    cheer},
+    {snd_mark_first,         snd_mark_last,          "mark",             mark},
+    {snd_applause,           snd_applause,           "applause",         applause_long},
+    {snd_crowd_loop,         snd_crowd_loop,         "crowd loop",       crowd_loop},
+    {snd_extra_cheer,        snd_extra_cheer,        "extra cheer",      cheer},
+    {snd_coach_first,        snd_coach_last,         "coach",            coach},
+    {snd_farewell_seeyou,    snd_farewell_goodbye,   "farewell",         farewell},
+    {snd_big_cheer_first,    snd_big_cheer_last,     "big cheer",        cheer},
+    {snd_blade_swish2_first, snd_blade_swish2_last,  "blade swish",      blade_swish},
+    {snd_landing_first,      snd_landing_last,       "landing",          landing},
+    {snd_bad_timing,         snd_bad_timing,         "bad timing",       groan},
+    {snd_timing_warning,     snd_timing_warning,     "timing warning",   warning},
+    {snd_refusal,            snd_refusal,            "refusal",          refusal},
+    {snd_click_options,      snd_click_options,      "click options",    click},
+    {snd_fanfare,            snd_fanfare,            "fanfare",          fanfare},
 };
 // clang-format on
+
+} // namespace
 
 void write_bank(const std::string& outdir) {
     namespace fs = std::filesystem;
@@ -396,8 +401,9 @@ void write_bank(const std::string& outdir) {
         soundbank_sound& s = sounds[static_cast<size_t>(i)];
         wave w = row ? row->make(i) : unused(i);
         s.name = row ? row->name : "unused";
-        if (row && row->make == mark) s.name = std::string("mark ") + marks[i - 46];
-        if (row && row->make == coach) s.name = std::string("coach ") + coach_lines[i - 70];
+        if (row && row->make == mark) s.name = std::string("mark ") + marks[i - snd_mark_first];
+        if (row && row->make == coach)
+            s.name = std::string("coach ") + coach_lines[i - snd_coach_first];
         s.data = snd::to_pcm16(w);
     }
     const std::vector<std::uint8_t> bank = soundbank_write(sounds);
@@ -405,7 +411,3 @@ void write_bank(const std::string& outdir) {
         .write(reinterpret_cast<const char*>(bank.data()),
                static_cast<std::streamsize>(bank.size()));
 }
-
-rinkdata_writer_reg reg{700, "sound bank", write_bank};
-
-} // namespace

@@ -1,12 +1,17 @@
 #include "content/stock/sound/synth.h"
 
+#include "app/numbers.h"
+#include "platform/bytes.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace snd {
 
 namespace {
-constexpr double two_pi = 6.283185307179586;
+constexpr double two_pi = 2 * pi;
+// The crowd voices' random starting phases span 6.28: a little less than a whole turn.
+constexpr double phase_span = 6.28;
 
 void set(biquad& f, double b0, double b1, double b2, double a0, double a1, double a2) {
     f.b0 = static_cast<float>(b0 / a0);
@@ -84,8 +89,7 @@ std::vector<std::uint8_t> to_pcm16(const wave& w) {
     std::vector<std::uint8_t> out(w.size() * 2);
     for (size_t i = 0; i < w.size(); ++i) {
         const long v = std::lrint(std::clamp(w[i], -1.0f, 1.0f) * 32767.0f);
-        out[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
-        out[2 * i + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+        store_le_u16(&out[2 * i], static_cast<std::uint16_t>(v));
     }
     return out;
 }
@@ -148,7 +152,7 @@ wave crowd(std::uint32_t seed, double seconds, float excitement) {
         f1.bandpass(base, 4.0f);
         f2.bandpass(base * (2.2f + n.uniform()), 5.0f);
         const double rate_hz = 0.4 + 1.6 * n.uniform() + 2.0 * excitement;
-        const double phase = 6.28 * n.uniform();
+        const double phase = phase_span * n.uniform();
         noise src(seed * 31 + static_cast<std::uint32_t>(v));
         for (size_t i = 0; i < w.size(); ++i) {
             const double t = static_cast<double>(i) / rate;

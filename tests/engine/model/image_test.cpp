@@ -1,5 +1,5 @@
 #include "app/memory.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "content/writers/image_writers.h"
 #include "content/writers/zed_writer.h"
 #include "engine/model/body.h"

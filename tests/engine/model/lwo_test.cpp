@@ -1,3 +1,4 @@
+#include "app/numbers.h"
 #include "content/writers/image_writers.h"
 #include "content/writers/lwo_writer.h"
 #include "engine/model/body.h"
@@ -146,7 +147,7 @@ TEST_F(lwo_test, cylindrical_map_is_corrected_across_the_seam) {
     lwo_desc d = one_surface();
     d.surfs[0].subs = {lwo_sub_string("CTEX", "Cylindrical Image Map"), lwo_sub_u16("TFLG", 4),
                        lwo_sub_float3("TSIZ", 1, 1, 1), lwo_sub_string("TIMG", "images\\wrap.tga")};
-    const double two_pi = 6.283185307179586;
+    const double two_pi = 2 * pi;
     for (float t : {0.95f, 0.05f, 0.1f}) {
         double th = t * two_pi; // u = atan2(-dx, -dy) / 2pi
         d.points.push_back({float(-std::sin(th)), float(-std::cos(th)), 0.25f * t});
@@ -326,12 +327,17 @@ TEST_F(lwo_test, damaged_files_end_with_a_message) {
         FILE* f = fopen("bad.lwo", "wb");
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
-        fatal_error e = expect_fatal([] {
-            lwo_object obj;
+        lwo_object obj{};
+        fatal_error e = expect_fatal([&obj] {
             lwo_read("bad.lwo", &obj);
             lwo_free(&obj);
         });
         EXPECT_EQ(e.text, r.text);
+        // Whatever the read had built is given back on the way out.
+        EXPECT_EQ(obj.points, nullptr) << r.text;
+        EXPECT_EQ(obj.polys, nullptr) << r.text;
+        EXPECT_EQ(obj.surfs, nullptr) << r.text;
+        EXPECT_EQ(obj.npoints + obj.npolys + obj.nsurfs, 0) << r.text;
     }
     EXPECT_EQ(expect_fatal([] { lwo_load("nope.lwo"); }).text,
               "Couldn't read 'lwo' file 'nope.lwo'");

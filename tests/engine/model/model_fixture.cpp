@@ -1,6 +1,6 @@
 #include "tests/engine/model/model_fixture.h"
 
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/model/body.h"
 #include "engine/model/texbuild.h"
 #include "engine/texture/texture.h"

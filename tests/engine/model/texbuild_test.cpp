@@ -1,5 +1,5 @@
 #include "app/memory.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "content/writers/image_writers.h"
 #include "content/writers/lwo_writer.h"
 #include "content/writers/zed_writer.h"
@@ -8,6 +8,7 @@
 #include "engine/model/texbuild.h"
 #include "engine/model/zed.h"
 #include "engine/texture/texture.h"
+#include "platform/bytes.h"
 #include "tests/engine/model/model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,6 @@ struct texbuild_test : ::testing::Test {
 std::vector<uint8_t> read_all(const char* name) {
     std::ifstream f(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
-}
-
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 // Frame i of the sequence: a flat colour that differs per frame.
@@ -105,16 +102,16 @@ TEST_F(texbuild_test, twelve_frame_sequence_builds_four_movie_files_and_plays) {
     for (int v = 0; v < 4; ++v) {
         std::vector<uint8_t> f = read_all(names[v]);
         ASSERT_GE(f.size(), 20u) << names[v];
-        EXPECT_EQ(le32(f, 0), 12u);
-        EXPECT_EQ(le32(f, 4), uint32_t(m.mhflags));
-        EXPECT_EQ(le32(f, 8), 0u);
-        EXPECT_EQ(le32(f, 12), 8u);
-        EXPECT_EQ(le32(f, 16), 8u);
+        EXPECT_EQ(le_u32(&f[0]), 12u);
+        EXPECT_EQ(le_u32(&f[4]), uint32_t(m.mhflags));
+        EXPECT_EQ(le_u32(&f[8]), 0u);
+        EXPECT_EQ(le_u32(&f[12]), 8u);
+        EXPECT_EQ(le_u32(&f[16]), 8u);
         // Frame 12 holds picture 12 in the variant's layout.
         size_t at = 20;
-        for (int i = 1; i < 12; ++i) at += 4 + le32(f, at);
+        for (int i = 1; i < 12; ++i) at += 4 + le_u32(&f[at]);
         int raw = 0;
-        uint8_t* px = zed_decompress(f.data() + at + 4, int(le32(f, at)), nullptr, 0, &raw, "t");
+        uint8_t* px = zed_decompress(f.data() + at + 4, int(le_u32(&f[at])), nullptr, 0, &raw, "t");
         ASSERT_EQ(raw, 8 * 8 * 2);
         std::vector<uint8_t> pic = frame_picture(12);
         uint16_t* conv = nullptr;
@@ -131,7 +128,7 @@ TEST_F(texbuild_test, twelve_frame_sequence_builds_four_movie_files_and_plays) {
     EXPECT_EQ(movie_open(), 12);
     std::vector<uint8_t> f = read_all("glam.1ba");
     int raw = 0;
-    uint8_t* first = zed_decompress(f.data() + 24, int(le32(f, 20)), nullptr, 0, &raw, "t");
+    uint8_t* first = zed_decompress(f.data() + 24, int(le_u32(&f[20])), nullptr, 0, &raw, "t");
     EXPECT_EQ(movie_next_frame(), 0);
     EXPECT_EQ(0, std::memcmp(m.pixels, first, 128));
     for (int i = 1; i < 12; ++i) EXPECT_EQ(movie_next_frame(), i);

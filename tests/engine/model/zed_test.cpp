@@ -1,6 +1,7 @@
 #include "app/memory.h"
 #include "content/writers/zed_writer.h"
 #include "engine/model/zed.h"
+#include "platform/bytes.h"
 #include "tests/engine/model/model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,6 @@ std::vector<uint8_t> decompress(const std::vector<uint8_t>& block) {
     return out;
 }
 
-uint32_t le32(const std::vector<uint8_t>& b, int at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
-}
-
 // A 16-bit frame with gradients, flat areas and noise, like a converted texture.
 std::vector<uint8_t> frame16(int w, int h, uint32_t seed) {
     std::vector<uint8_t> out;
@@ -49,8 +46,7 @@ std::vector<uint8_t> frame16(int w, int h, uint32_t seed) {
             uint16_t p = (x / 16 + y / 16) % 3 == 0 ? uint16_t(0x7c00)
                          : (x + y) % 7 == 0         ? uint16_t(seed >> 16)
                                                     : uint16_t((x >> 3) << 10 | (y >> 3) << 5 | 9);
-            out.push_back(uint8_t(p));
-            out.push_back(uint8_t(p >> 8));
+            append_le_u16(out, p);
         }
     return out;
 }
@@ -58,15 +54,15 @@ std::vector<uint8_t> frame16(int w, int h, uint32_t seed) {
 TEST(zed, four_equal_bytes_are_a_literal_and_one_match) {
     std::vector<uint8_t> in = {'a', 'a', 'a', 'a'};
     std::vector<uint8_t> b = compress(in);
-    EXPECT_EQ(le32(b, 0), 10u);
-    EXPECT_EQ(le32(b, 8), 4u);  // raw length
-    EXPECT_EQ(le32(b, 12), 2u); // tokens
-    EXPECT_EQ(b[16], 0x40);     // literal, then match
+    EXPECT_EQ(le_u32(&b[0]), 10u);
+    EXPECT_EQ(le_u32(&b[8]), 4u);  // raw length
+    EXPECT_EQ(le_u32(&b[12]), 2u); // tokens
+    EXPECT_EQ(b[16], 0x40);        // literal, then match
     // Tokens after 4 flag bytes: 'a', then ((3 - 3) << 10) + 1.
     EXPECT_EQ(b[20], 'a');
     EXPECT_EQ(b[21], 0x00);
     EXPECT_EQ(b[22], 0x01);
-    EXPECT_EQ(le32(b, 4), 4u); // three token bytes rounded up
+    EXPECT_EQ(le_u32(&b[4]), 4u); // three token bytes rounded up
     EXPECT_EQ(b.size(), 24u);
     EXPECT_EQ(decompress(b), in);
 }
@@ -74,13 +70,13 @@ TEST(zed, four_equal_bytes_are_a_literal_and_one_match) {
 TEST(zed, run_of_200_prefers_the_oldest_candidate) {
     std::vector<uint8_t> in(200, 0x55);
     std::vector<uint8_t> b = compress(in);
-    ASSERT_EQ(le32(b, 12), 5u);
+    ASSERT_EQ(le_u32(&b[12]), 5u);
     EXPECT_EQ(b[16], 0x70);
     const uint8_t* t = b.data() + 20;
     EXPECT_EQ(t[0], 0x55);
     int dist[3] = {1, 67, 133};
     for (int k = 0; k < 3; ++k) {
-        int v = t[1 + 2 * k] << 8 | t[2 + 2 * k];
+        int v = be_u16(&t[1 + 2 * k]);
         EXPECT_EQ(v >> 10, 66 - 3) << k;
         EXPECT_EQ(v & 1023, dist[k]) << k;
     }
@@ -92,7 +88,7 @@ TEST(zed, inputs_shorter_than_three_bytes_are_literals) {
     for (std::vector<uint8_t> in :
          {std::vector<uint8_t>{}, std::vector<uint8_t>{7}, std::vector<uint8_t>{7, 7}}) {
         std::vector<uint8_t> b = compress(in);
-        EXPECT_EQ(le32(b, 12), in.size());
+        EXPECT_EQ(le_u32(&b[12]), in.size());
         if (!in.empty()) {
             EXPECT_EQ(b[16], 0);
         }

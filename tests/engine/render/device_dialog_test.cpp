@@ -1,6 +1,6 @@
 #include "engine/render/device_dialog.h"
 
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/render/display.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"

@@ -1,8 +1,8 @@
 #include "engine/render/display.h"
 
-#include "app/tunables.h"
 #include "platform/platform.h"
 
+#include "app/tunables/display.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/render/draw2d.h"
 
 #include "app/memory.h"
-#include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "engine/render/text.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 // The OpenGL path against the software rasteriser: the same triangles, read back into the
 // 16-bit frame, agree within a small per-pixel tolerance.
-#include "app/tunables.h"
 #include "engine/render/display.h"
 #include "engine/texture/texture.h"
 #include "platform/gl3d.h"
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tunables/display.h"
 #include "raster_fixture.h"
 
 namespace {

@@ -2,11 +2,10 @@
 // batches. The hardware path runs against a recording 3D device.
 #include "engine/render/pipeline.h"
 
-#include "app/tunables.h"
 #include "engine/render/display.h"
-#include "engine/texture/texture.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/tree.h"
+#include "engine/texture/texture.h"
 #include "platform/gl3d.h"
 #include "platform/platform.h"
 #include "tests/support/fatal_capture.h"
@@ -19,6 +18,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
 #include "raster_fixture.h"
 
 namespace {
@@ -200,14 +201,14 @@ TEST_F(Pipeline, OutcodesAndBoxCull) {
 
 TEST_F(Pipeline, VertexBehindTheEyeIsClippedInCameraSpaceAndDroppedOnScreen) {
     // Corners: two in front, one behind the eye (z < 0).
-    std::vector<vec> cam(3 + clip_nodes);
-    std::vector<texel> tex(3 + clip_nodes);
-    std::vector<std::uint32_t> col(3 + clip_nodes);
-    std::vector<vec> proj(3 + clip_nodes);
-    vec* c = cam.data() + clip_nodes;
-    texel* t = tex.data() + clip_nodes;
-    std::uint32_t* k = col.data() + clip_nodes;
-    vec* p = proj.data() + clip_nodes;
+    std::vector<vec> cam(3 + clip_room);
+    std::vector<texel> tex(3 + clip_room);
+    std::vector<std::uint32_t> col(3 + clip_room);
+    std::vector<vec> proj(3 + clip_room);
+    vec* c = cam.data() + clip_room;
+    texel* t = tex.data() + clip_room;
+    std::uint32_t* k = col.data() + clip_room;
+    vec* p = proj.data() + clip_room;
     c[0] = {-0.5f, -0.5f, 2, 1};
     c[1] = {0.5f, -0.5f, 2, 1};
     c[2] = {0, 0.5f, -1, 1};
@@ -234,10 +235,10 @@ TEST_F(Pipeline, VertexBehindTheEyeIsClippedInCameraSpaceAndDroppedOnScreen) {
 }
 
 TEST_F(Pipeline, ScreenClipKeepsThePartInsideTheBounds) {
-    std::vector<vec> proj(3 + clip_nodes);
-    std::vector<texel> tex(3 + clip_nodes);
-    vec* p = proj.data() + clip_nodes;
-    texel* t = tex.data() + clip_nodes;
+    std::vector<vec> proj(3 + clip_room);
+    std::vector<texel> tex(3 + clip_room);
+    vec* p = proj.data() + clip_room;
+    texel* t = tex.data() + clip_room;
     // Crosses the right edge (x' = 160).
     p[0] = {100, -50, 0.5f, 1};
     p[1] = {260, -50, 0.5f, 1};

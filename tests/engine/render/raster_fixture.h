@@ -1,6 +1,6 @@
 #pragma once
-// A small frame, depth buffer and vertex, texel and material arrays (with the 12 scratch
-// slots in front) for driving the rasteriser and the pipeline directly.
+// A small frame, depth buffer and vertex, texel and material arrays (with the clip room in
+// front) for driving the rasteriser and the pipeline directly.
 #include "engine/model/body.h"
 #include "engine/render/raster.h"
 
@@ -21,10 +21,10 @@ struct raster_fixture {
 
     raster_fixture(int w, int h, int nvert = 16)
         : width(w), height(h), frame(static_cast<size_t>(w) * h), depth(static_cast<size_t>(w) * h),
-          vbuf(nvert + 12), tbuf(nvert + 12) {}
+          vbuf(nvert + clip_room), tbuf(nvert + clip_room) {}
 
-    vec* verts() { return vbuf.data() + 12; }
-    texel* texels() { return tbuf.data() + 12; }
+    vec* verts() { return vbuf.data() + clip_room; }
+    texel* texels() { return tbuf.data() + clip_room; }
     // Vertex i at (x', y') offsets from the centre, depth value z' = 1/depth.
     void vert(int i, float x, float y, float z = 0.01f, float u = 0, float v = 0) {
         verts()[i] = {x, y, z, 1};

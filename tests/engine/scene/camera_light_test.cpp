@@ -2,6 +2,9 @@
 #include "tests/support/fatal_capture.h"
 
 #include "app/input.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
+#include "app/tunables/state.h"
 
 #include <cmath>
 

@@ -3,10 +3,12 @@
 
 #include "app/messages.h"
 #include "app/paths.h"
-#include "engine/texture/texture.h"
+#include "app/tunables/camera.h"
 #include "engine/scene/seq.h"
+#include "engine/texture/texture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -277,6 +279,25 @@ TEST_F(lws_reader, missing_file) {
     EXPECT_EQ(f.text, "/nonexistent/none.lws not found");
 }
 
+TEST_F(lws_reader, an_object_that_fails_under_an_override_leaves_no_directory_pushed) {
+    namespace fs = std::filesystem;
+    std::string root = test_temp_dir();
+    fs::create_directories(root + "/config");
+    fs::create_directories(root + "/costume");
+    std::ofstream(root + "/config/lwo_overrides.txt") << "bad.lwo costume\n";
+    std::ofstream(root + "/costume/bad.lwo") << "not an object";
+    data_root_set(root.c_str());
+    dir_set("config");
+    override_load();
+    dir_set("");
+    std::string text = std::string(head) + "LoadObject Objects\\bad.lwo\nShowObject 6 7\n";
+    fatal_error f = expect_fatal([&] { load_text(text, "scene.lws"); });
+    EXPECT_EQ(f.text, "ERROR:    'bad.lwo' is not a valid LWO file");
+    EXPECT_EQ(dir_depth(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(root));
+    override_free();
+}
+
 void throw_fatal(const char* caption, const char* text) {
     throw fatal_error{caption, text};
 }
@@ -288,7 +309,7 @@ TEST_F(lws_reader, real_scene_from_elsewhere_loads_or_names_the_file) {
     if (!std::ifstream(dir + "/move_x_oldformat_56.lws"))
         GTEST_SKIP() << "move_x_oldformat_56.lws is absent";
     data_root_set(dir.c_str()); // its object file lies beside it
-    set_fatal_hook(throw_fatal);
+    message_hooks.fatal = throw_fatal;
     try {
         tree* t = lws_load("move_x_oldformat_56.lws");
         EXPECT_EQ(t->treeflags, Lws | Lwsroot);
@@ -296,7 +317,7 @@ TEST_F(lws_reader, real_scene_from_elsewhere_loads_or_names_the_file) {
     } catch (const fatal_error& e) {
         EXPECT_FALSE(e.text.empty());
     }
-    set_fatal_hook(nullptr);
+    message_hooks.fatal = nullptr;
 }
 
 } // namespace

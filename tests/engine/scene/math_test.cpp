@@ -110,7 +110,6 @@ TEST(math, scalar_utilities) {
     EXPECT_GE(far, -180);
     EXPECT_LE(far, 180);
 
-    const double pi = 3.14159265358979;
     double a = atan2_positive(-0.0001, -1);
     EXPECT_GT(a, pi);
     EXPECT_LT(a, pi + 0.001);

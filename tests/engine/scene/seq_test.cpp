@@ -1,6 +1,7 @@
 #include "scene_fixture.h"
 #include "tests/support/fatal_capture.h"
 
+#include "app/tunables/frame.h"
 #include "engine/scene/seq.h"
 
 #include <string>

@@ -4,6 +4,8 @@
 
 #include "app/files.h"
 #include "app/paths.h"
+#include "app/tunables/camera.h"
+#include "app/tunables/display.h"
 
 #include <filesystem>
 #include <fstream>
@@ -232,6 +234,10 @@ TEST_F(tree_ops, level_of_detail) {
     write_lod(many.c_str());
     EXPECT_EQ(expect_fatal([] { lod_load(); }).text, "too many lods in lod.txt");
     lod_free();
+    // A missing file ends in the token reader, inside "config": the stack is back at the root.
+    std::filesystem::remove(dir + "/config/lod.txt");
+    EXPECT_EQ(expect_fatal([] { lod_load(); }).text, "can't open tokfile lod.txt");
+    EXPECT_EQ(dir_depth(), 0);
     tree_free(root);
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// The frame rate: the speed modes, the frame clock and its statistics. Rows of the tunables table
+// (app/tunables.h).
+
+extern int compspeed, autospeed, fpswanted;
+extern float fps1, fps2, fpshigh;
+extern int microsec1, waitmicrosec, microsec2, framestep;
+// Values the main loop writes that are not rows of the table.
+extern int framenum, frameden;
+extern float framescale;
+extern int paused, frametarget, lasttime, frametime;

@@ -1,0 +1,6 @@
+#pragma once
+// State 2: the create-skater screen, where the player builds her skater (face, hair, skin,
+// body type, costume) on crskater.lws.
+#include "flow/state.h"
+
+extern const screen_ops createskater_screen;
