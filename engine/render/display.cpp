@@ -200,7 +200,7 @@ int Init3d(int width, int height) {
     if (onebitalpha == 0) texfmt1555 = 0;
     gl->set_colorkey(texfmt1555 == 0);
     gl->set_options(renderopts.filtering != 0, renderopts.perspective != 0, renderopts.antialias);
-    texdevice = {tex_make, tex_refresh, tex_drop};
+    texture_hooks = {tex_make, tex_refresh, tex_drop};
     ready3d = true;
     return 1;
 }
@@ -302,7 +302,7 @@ void display_close() {
         for (int i = 0; i < max_textures; ++i)
             if (textures[i].device_texture) tex_drop(i, textures[i]);
         device3d()->close();
-        texdevice = {nullptr, nullptr, nullptr};
+        texture_hooks = {};
         ready3d = false;
     }
     if (sysbuf) mem_free(sysbuf);

@@ -8,7 +8,7 @@
 
 tex_entry textures[max_textures];
 tex_statistics texstats;
-tex_device_hooks texdevice = {nullptr, nullptr, nullptr};
+texture_hooks_t texture_hooks;
 int texfmt4444 = 0;
 int texfmt1555 = 0;
 
@@ -34,7 +34,7 @@ int tex_create(mat* m, const char* name) {
     texstats.bytes += static_cast<long long>(e.width) * e.height * 2;
     texstats.live += 1;
     if (texstats.live > texstats.livepeak) texstats.livepeak = texstats.live;
-    if (texdevice.make) texdevice.make(id, e, *m);
+    if (texture_hooks.make) texture_hooks.make(id, e, *m);
     return id;
 }
 
@@ -58,9 +58,9 @@ const mat* tex_saved(int id) {
 }
 
 void tex_reload(const mat* m) {
-    if (!texdevice.refresh || m->mid < 0 || m->mid >= max_textures) return;
+    if (!texture_hooks.refresh || m->mid < 0 || m->mid >= max_textures) return;
     tex_entry& e = textures[m->mid];
-    if (e.refcount > 0) texdevice.refresh(m->mid, e, *m);
+    if (e.refcount > 0) texture_hooks.refresh(m->mid, e, *m);
 }
 
 void tex_release(int id) {
@@ -70,7 +70,7 @@ void tex_release(int id) {
     trace("calling freetex with id %d, and refcount %d", id, e.refcount);
     e.refcount -= 1;
     if (e.refcount > 0) return;
-    if (texdevice.release) texdevice.release(id, e);
+    if (texture_hooks.release) texture_hooks.release(id, e);
     e.device_surface = nullptr;
     e.device_texture = nullptr;
     mem_free(e.saved.pixelbase);

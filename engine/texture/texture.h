@@ -2,7 +2,7 @@
 // The texture manager: one table of textures for the whole run. Materials whose texture
 // comes from the same image files share one entry by name; the entry owns the pixel block
 // and counts the materials that hold it. On the hardware 3D path a device texture is kept
-// in step with the texels through texdevice; on the software path no device object exists.
+// in step with the texels through texture_hooks; on the software path no device object exists.
 #include "engine/texture/material.h"
 
 constexpr int max_textures = 2560;
@@ -28,19 +28,19 @@ struct tex_statistics {
 };
 extern tex_statistics texstats;
 
-// The device texture hook. All null (the default) means the software path: tex_create
+// The device texture hooks. All null (the default) means the software path: tex_create
 // still hands out ids and owns the pixels, but no device object is made. The 3D device
 // installs its functions when the hardware path is in use.
 //   make:    create entry.device_surface / device_texture for the entry and upload
 //            m.pixels (width x height, layout by m.mhflags); report its own failures.
 //   refresh: upload m.pixels (the frame in use) into the entry's device texture again.
 //   release: free the entry's device texture and surface.
-struct tex_device_hooks {
-    void (*make)(int id, tex_entry& entry, const mat& m);
-    void (*refresh)(int id, tex_entry& entry, const mat& m);
-    void (*release)(int id, tex_entry& entry);
+struct texture_hooks_t {
+    void (*make)(int id, tex_entry& entry, const mat& m) = nullptr;
+    void (*refresh)(int id, tex_entry& entry, const mat& m) = nullptr;
+    void (*release)(int id, tex_entry& entry) = nullptr;
 };
-extern tex_device_hooks texdevice;
+extern texture_hooks_t texture_hooks;
 
 // Texture formats the 3D device accepts besides the display's own layout. Set by the
 // display device at start-up; the pixel converters choose layouts from them.

@@ -69,20 +69,20 @@ TEST_F(texture_test, names_are_cut_to_63_characters) {
 
 int made = 0, refreshed = 0, released = 0;
 TEST_F(texture_test, device_hook_sees_make_refresh_and_release) {
-    texdevice = {[](int, tex_entry& e, const mat&) {
-                     ++made;
-                     e.device_texture = &made;
-                 },
-                 [](int, tex_entry&, const mat&) { ++refreshed; },
-                 [](int, tex_entry& e) {
-                     ++released;
-                     EXPECT_EQ(e.device_texture, &made);
-                 }};
+    texture_hooks = {[](int, tex_entry& e, const mat&) {
+                         ++made;
+                         e.device_texture = &made;
+                     },
+                     [](int, tex_entry&, const mat&) { ++refreshed; },
+                     [](int, tex_entry& e) {
+                         ++released;
+                         EXPECT_EQ(e.device_texture, &made);
+                     }};
     mat a = new_mat(2, 2);
     tex_create(&a, "hooked");
     tex_reload(&a);
     tex_release(a.mid);
-    texdevice = {};
+    texture_hooks = {};
     EXPECT_EQ(made, 1);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(released, 1);
