@@ -7,6 +7,7 @@
 #include "flow/frame_overlays.h"
 #include "flow/placeholder.h"
 #include "flow/state.h"
+#include "tests/engine/render/software_display.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +28,16 @@ struct Placeholder : testing::Test {
         for (int i = 0; i < statecount; ++i) saved[i] = state_screen(i);
         const screen_ops* none[statecount] = {};
         state_install(none);
-        usegdi = 0;
-        xres = W;
-        yres = H;
-        display_enumerate(1);
-        ASSERT_TRUE(display_open(0, 1));
-        ASSERT_TRUE(display_setmode(display_findmode(W, H)));
-        ASSERT_EQ(Init3d(W, H), 1);
-        display_alloc_work(W, H);
+        ASSERT_TRUE(software_display_open(W, H));
     }
     void TearDown() override {
-        display_close();
-        display_free_work();
+        software_display_close();
         state_install(saved);
         state_reset();
         tunables_reset();
         drawcursor = 1;
     }
-    static std::vector<std::uint16_t> frame() {
-        std::vector<std::uint16_t> out;
-        for (int r = 0; r < H; ++r)
-            for (int c = 0; c < W; ++c) out.push_back(backbuf[r * src16pitch + c]);
-        return out;
-    }
+    static std::vector<std::uint16_t> frame() { return software_display_frame(W, H); }
     // Ink pixels the text font has for a string.
     static int ink_of(const std::string& text) {
         int n = 0;

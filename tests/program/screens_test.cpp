@@ -12,6 +12,7 @@
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "game/skater/createskater.h"
+#include "tests/engine/render/software_display.h"
 
 #include <gtest/gtest.h>
 
@@ -71,20 +72,8 @@ TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
 
 TEST_F(ScreenList, TheCreateSkaterScreenDrawsThePlaceholder) {
     constexpr int W = 320, H = 200;
-    usegdi = 0;
-    xres = W;
-    yres = H;
-    display_enumerate(1);
-    ASSERT_TRUE(display_open(0, 1));
-    ASSERT_TRUE(display_setmode(display_findmode(W, H)));
-    ASSERT_EQ(Init3d(W, H), 1);
-    display_alloc_work(W, H);
-    auto frame = [] {
-        std::vector<std::uint16_t> out;
-        for (int r = 0; r < H; ++r)
-            for (int c = 0; c < W; ++c) out.push_back(backbuf[r * src16pitch + c]);
-        return out;
-    };
+    ASSERT_TRUE(software_display_open(W, H));
+    auto frame = [] { return software_display_frame(W, H); };
 
     drawcursor = 0;
     state_request(st_createskater);
@@ -99,8 +88,7 @@ TEST_F(ScreenList, TheCreateSkaterScreenDrawsThePlaceholder) {
     EXPECT_EQ(curstate, st_scrapbook);
     EXPECT_NE(frame(), shown); // the next placeholder names its own state
 
-    display_close();
-    display_free_work();
+    software_display_close();
 }
 
 } // namespace

@@ -2,24 +2,18 @@
 """scripts/check-unused on small trees written here: what it must report and what it must
 leave alone. Usage: check_unused_test.py <source-root>"""
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+from tree_fixture import run_on_tree
 
 SCRIPT = None
 
 
 def run_on(files):
-    """Writes files ({relative path: text}) into a new tree and runs the check on it."""
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in files.items():
-            path = os.path.join(root, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-        r = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
-        return r.returncode, r.stdout
+    """Runs the check on a tree of files ({relative path: text})."""
+    rc, out, _ = run_on_tree(files, lambda root: [sys.executable, SCRIPT, root])
+    return rc, out
 
 
 class CheckUnused(unittest.TestCase):

@@ -2,26 +2,19 @@
 """The configure step's include check (cmake/layers.cmake) on small trees written here: what it
 must reject and what it must let through. Usage: layer_check_test.py <source-root> <cmake>"""
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+from tree_fixture import run_on_tree
 
 LAYERS = None
 CMAKE = None
 
 
 def run_on(files):
-    """Writes files ({relative path: text}) into a new tree and checks it; (exit code, output)."""
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in files.items():
-            path = os.path.join(root, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-        r = subprocess.run([CMAKE, "-DRINK_ROOT=" + root, "-P", LAYERS],
-                           capture_output=True, text=True)
-        return r.returncode, " ".join((r.stdout + r.stderr).split())
+    """Checks a tree of files ({relative path: text}); (exit code, output on one line)."""
+    rc, out, err = run_on_tree(files, lambda root: [CMAKE, "-DRINK_ROOT=" + root, "-P", LAYERS])
+    return rc, " ".join((out + err).split())
 
 
 # A tree that keeps every rule, the base of each case below.
