@@ -7,6 +7,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 overlay_sprite overlaylist[overlaylist_max];
@@ -20,40 +21,32 @@ int cursorcount = 0;
 namespace {
 
 void draw_entry(const overlay_sprite& e) {
-    if (!backbuf) return;
+    const draw_target frame = frame_target();
     if (!e.pixels) {
-        text_draw_ink(e.x, e.y, "X", pack_rgb(255, 255, 0), backbuf, src16pitch);
+        text_draw_ink(frame, e.x, e.y, "X", pack_rgb(255, 255, 0));
         return;
     }
     // A negative position skips leading source columns or rows; the frame cuts the rest.
-    int sx = e.x < 0 ? -e.x : 0;
-    int sy = e.y < 0 ? -e.y : 0;
-    int w = e.width - sx;
-    int h = e.height - sy;
-    int dx = e.x + sx, dy = e.y + sy;
-    if (dx + w > xres) w = xres - dx;
-    if (dy + h > yres) h = yres - dy;
-    if (w <= 0 || h <= 0) return;
-    rect_copy(dx, dy, sx, sy, w, h, src16pitch, e.width, backbuf, e.pixels);
+    rect_copy(frame, e.x, e.y, e.pixels, e.width, 0, 0, e.width, e.height);
 }
 
 void draw_layer0() {
     overlaylist_draw(0);
 }
 
-// The outline of a rectangle: top and bottom rows, left and right columns, inside the frame.
-void outline(int x0, int y0, int x1, int y1, std::uint16_t c) {
-    auto put = [&](int x, int y) {
-        if (x >= 0 && x < xres && y >= 0 && y < yres) backbuf[y * src16pitch + x] = c;
-    };
-    for (int x = x0; x <= x1; ++x) {
-        put(x, y0);
-        put(x, y1);
-    }
-    for (int y = y0 + 1; y < y1; ++y) {
-        put(x0, y);
-        put(x1, y);
-    }
+// The outline of a rectangle, thick pixels wide inside (x0, y0) to (x1, y1) inclusive: top
+// and bottom bands from the first to the second x, the left and right bands between them.
+void outline(const draw_target& frame, int x0, int y0, int x1, int y1, int thick, std::uint16_t c) {
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    rect_fill(frame, x0, y0, w, thick, c);
+    rect_fill(frame, x0, y1 - thick + 1, w, thick, c);
+    rect_fill(frame, x0, y0 + thick, thick, h - 2 * thick, c);
+    rect_fill(frame, x1 - thick + 1, y0 + thick, thick, h - 2 * thick, c);
+}
+
+// The hover label's magnification.
+int hoverlabel_scale() {
+    return std::max(1, yres / 480);
 }
 
 } // namespace
@@ -81,16 +74,22 @@ void overlaylist_draw(int layer) {
 void hoverlabel_draw() {
     int n = static_cast<int>(std::strlen(hoverlabel));
     if (!n || xres < 512 || !backbuf) return;
-    int x = globalmx - 4 * n;
-    int y = globalmy + 10;
-    if (x < 8) x = 8;
-    if (y < 8) y = 8;
-    if (y > yres - 16) y = yres - 16;
-    if (x > xres - 8 * n - 8) x = xres - 8 * n - 8;
-    std::uint16_t pink = pack_rgb(247, 89, 143);
-    text_draw_ink(x, y, hoverlabel, pink, backbuf, src16pitch);
-    outline(x - 1, y - 1, x + 8 * n, y + 8, 0xFFFF);
-    outline(x - 2, y - 2, x + 8 * n + 1, y + 9, pink);
+    // Laid out as on a 640 x 480 screen and magnified by a whole number, so that the label
+    // reads the same at every size: the 8 x 8 characters, the offset below the mouse, the
+    // margins and the one-pixel outlines all grow by the scale.
+    const int s = hoverlabel_scale();
+    const int w = 8 * n * s; // the text's width
+    int x = globalmx - w / 2;
+    int y = globalmy + 10 * s;
+    if (x < 8 * s) x = 8 * s;
+    if (y < 8 * s) y = 8 * s;
+    if (y > yres - 16 * s) y = yres - 16 * s;
+    if (x > xres - w - 8 * s) x = xres - w - 8 * s;
+    const std::uint16_t pink = pack_rgb(247, 89, 143);
+    const draw_target frame = frame_target();
+    text_draw_ink(frame, x, y, hoverlabel, pink, s);
+    outline(frame, x - s, y - s, x + w + s - 1, y + 9 * s - 1, s, 0xFFFF);
+    outline(frame, x - 2 * s, y - 2 * s, x + w + 2 * s - 1, y + 10 * s - 1, s, pink);
 }
 
 bool cursor_sprites_load() {
@@ -109,6 +108,6 @@ void cursor_sprites_free() {
 void cursor_draw() {
     if (!drawcursor || !backbuf || cursornum < 0 || cursornum >= cursorcount) return;
     const sprite& s = cursorsprites[cursornum];
-    blit_key(static_cast<const std::uint16_t*>(s.pixels), backbuf, globalmx - s.width / 2,
-             globalmy - s.height / 2, s.width, s.height, xres, yres, src16pitch, 0);
+    blit_key(static_cast<const std::uint16_t*>(s.pixels), s.width, s.height, frame_target(),
+             globalmx - s.width / 2, globalmy - s.height / 2, 0);
 }

@@ -26,6 +26,8 @@ extern int cursorcount;
 void overlaylist_add(int x, int y, const std::uint16_t* pixels, int width, int height, int layer);
 void overlaylist_clear();
 void overlaylist_draw(int layer);
+// Draws hoverlabel below the mouse when xres is at least 512, kept inside the screen, at the
+// whole-number scale max(1, yres / 480).
 void hoverlabel_draw();
 // Loads helperobj's cursor.tsp (the current directory) in the display layout. A missing file
 // leaves the game without a cursor.

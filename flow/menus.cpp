@@ -114,35 +114,49 @@ std::uint16_t name_field_colour() {
     return c;
 }
 
-void draw_glyph(int code, int x) {
+// The name texture as the 2D writers see it: a small or damaged picture clips the field.
+draw_target name_target() {
+    return {opts.namepixels, opts.namew, opts.nameh, opts.namew};
+}
+
+void draw_glyph(const draw_target& t, int code, int x) {
     if (!opts.font || code < 0 || code >= opts.fontcount) return;
     const sprite& g = opts.font[code];
     int h = g.height - 4; // the last four rows of each glyph stay off the field
     if (h <= 0) return;
-    blit_key(static_cast<const std::uint16_t*>(g.pixels), opts.namepixels, x, 25, g.width, h,
-             opts.namew, opts.nameh, opts.namew, 0);
+    blit_key(static_cast<const std::uint16_t*>(g.pixels), g.width, h, t, x, 25, 0);
+}
+
+// Calls glyph(code, x) for each character of the name the field shows, from x = 28: the
+// characters the font has, while the pen is left of the name limit (where typing stops too,
+// so a longer name read from the options file ends at the field's edge with the caret after
+// it). Returns the pen after the last one.
+template <typename F> int name_walk(const char* name, F&& glyph) {
+    int x = 28;
+    for (const char* c = name; *c && x < opts.namelimit; ++c) {
+        int code = *c == ' ' ? 0 : static_cast<unsigned char>(*c);
+        if (code >= opts.fontcount) continue;
+        glyph(code, x);
+        x += opts.font[code].width;
+    }
+    return x;
 }
 
 void draw_name() {
     if (!opts.namepixels) return;
-    rect_fill(28, 24, 216, 14, opts.namew, opts.namepixels, name_field_colour());
-    int x = 28;
-    for (const char* c = playername; *c; ++c) {
-        int code = *c == ' ' ? 0 : static_cast<unsigned char>(*c);
-        if (code >= opts.fontcount) continue;
-        draw_glyph(code, x);
-        x += opts.font[code].width;
-    }
+    const draw_target t = name_target();
+    rect_fill(t, 28, 24, 216, 14, name_field_colour());
+    int x = name_walk(playername, [&](int code, int gx) { draw_glyph(t, code, gx); });
     // Glyph 0 (a block of the field colour) clears the rest of the line.
     if (opts.fontcount > 0 && opts.font[0].width > 0)
         while (x < opts.namelimit) {
-            draw_glyph(0, x);
+            draw_glyph(t, 0, x);
             x += opts.font[0].width;
         }
 }
 
 void draw_caret() {
-    draw_glyph(opts.blink ? 1 : 0, opts.namepen);
+    draw_glyph(name_target(), opts.blink ? 1 : 0, opts.namepen);
 }
 
 void upload_name() {
@@ -186,12 +200,7 @@ int name_key_char(int sc) {
 }
 
 int name_pen_for(const char* name) {
-    int x = 28;
-    for (const char* c = name; *c; ++c) {
-        int code = *c == ' ' ? 0 : static_cast<unsigned char>(*c);
-        if (code < opts.fontcount) x += opts.font[code].width;
-    }
-    return x;
+    return name_walk(name, [](int, int) {});
 }
 
 int next_detail(int lod) {
@@ -216,12 +225,35 @@ void splash_fade_step(std::uint16_t* a, const std::uint16_t* b, int count, int l
     }
 }
 
+void options_name_entry_toggle() {
+    opts.nameentry = !opts.nameentry;
+    debug_overlay_name_entry = opts.nameentry;
+    if (!opts.nameentry) return;
+    // The caret shows in the frame entry starts, right after the name as the field shows it.
+    opts.namepen = name_pen_for(playername);
+    opts.blink = 1;
+    draw_name();
+    draw_caret();
+    upload_name();
+}
+
+void options_name_update() {
+    if (opts.nameentry) {
+        opts.blink ^= 1;
+        options_type_key(globalkey);
+        draw_name();
+        draw_caret();
+        upload_name();
+    } else if (opts.blink) {
+        opts.blink = 0;
+        draw_name();
+        upload_name();
+    }
+}
+
 void options_type_key(int key) {
     int ch = name_key_char(key);
-    if (key == key_return) {
-        opts.nameentry = !opts.nameentry;
-        debug_overlay_name_entry = opts.nameentry;
-    }
+    if (key == key_return) options_name_entry_toggle();
     size_t len = std::strlen(playername);
     if (opts.namepen >= opts.namelimit) {
         if (ch != 8) ch = 0; // a full field takes only backspace
@@ -327,17 +359,7 @@ void options_init() {
 }
 
 void options_update() {
-    if (opts.nameentry) {
-        opts.blink ^= 1;
-        options_type_key(globalkey);
-        draw_name();
-        draw_caret();
-        upload_name();
-    } else if (opts.blink) {
-        opts.blink = 0;
-        draw_name();
-        upload_name();
-    }
+    options_name_update();
     menu_update();
 }
 
@@ -356,8 +378,7 @@ void options_exit() {
 }
 
 void options_name_click(int, tree*) {
-    opts.nameentry = !opts.nameentry;
-    debug_overlay_name_entry = opts.nameentry;
+    options_name_entry_toggle();
 }
 
 void options_printformat_click(int, tree*) {

@@ -36,7 +36,8 @@ extern const screen_ops options_screen;    // state 15
 
 // Name entry: the character a scan code types (8 for backspace), 0 for none.
 int name_key_char(int scancode);
-// The pen position after a name drawn from x = 28.
+// The pen position after a name drawn from x = 28, as far as the field shows it (characters
+// start only while the pen is left of the name limit).
 int name_pen_for(const char* name);
 // thelod's next value for "Adjust Graphic Detail".
 int next_detail(int lod);
@@ -44,3 +45,8 @@ int next_detail(int lod);
 void splash_fade_step(std::uint16_t* a, const std::uint16_t* b, int count, int layout);
 // Handles one typed key on the options screen.
 void options_type_key(int key);
+// Starts or ends name entry ("Enter Your Name", Return); starting draws the caret at once.
+void options_name_entry_toggle();
+// The name field's part of a frame: while name entry is on, the caret blinks, the typed key
+// is handled and the name and caret are drawn; once it is off, the caret is cleared.
+void options_name_update();

@@ -14,7 +14,7 @@ void placeholder_screen_update(int s) {
     char text[64];
     std::snprintf(text, sizeof text, "state %d: %s", s, state_name(s));
     int x = (xres - 8 * static_cast<int>(std::strlen(text))) / 2;
-    text_draw_ink(x, yres / 2 - 4, text, pack_rgb(247, 89, 143), backbuf, src16pitch);
+    text_draw_ink(frame_target(), x, yres / 2 - 4, text, pack_rgb(247, 89, 143));
 }
 
 void placeholder_init() {

@@ -106,12 +106,12 @@ void spriteset_free(sprite* set, int n) {
 
 int spritefont_draw(const sprite* set, int n, int x, int y, const char* text, std::uint16_t* pixels,
                     int pitch, int clipw, int cliph) {
+    const draw_target dst = {pixels, clipw, cliph, pitch};
     for (const char* c = text; *c; ++c) {
         int code = static_cast<unsigned char>(*c);
         if (code >= n) continue;
         const sprite& g = set[code];
-        blit_key(static_cast<const std::uint16_t*>(g.pixels), pixels, x, y, g.width, g.height,
-                 clipw, cliph, pitch, 0);
+        blit_key(static_cast<const std::uint16_t*>(g.pixels), g.width, g.height, dst, x, y, 0);
         x += g.width;
     }
     return x;

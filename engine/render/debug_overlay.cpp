@@ -169,12 +169,13 @@ void debug_overlay_draw() {
     if (first > n - debug_overlay_window_rows) first = n - debug_overlay_window_rows;
     if (first < 0) first = 0;
     char text[160];
+    const draw_target frame = frame_target();
     for (int k = 0; k < debug_overlay_window_rows && first + k < n; ++k) {
         int y = 8 + 8 * k;
         const char* mark = first + k == debug_overlay.cursor ? "x " : "  ";
-        text_draw_ink(8, y, mark, ink, backbuf, src16pitch);
+        text_draw_ink(frame, 8, y, mark, ink);
         debug_overlay_row_text(debug_overlay_row(first + k), text, sizeof text);
-        text_draw_ink(40, y, text, ink, backbuf, src16pitch);
+        text_draw_ink(frame, 40, y, text, ink);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/texture/texture.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,11 @@ int clear_width() {
 }
 int clear_height() {
     return yres < frame_height ? yres : frame_height;
+}
+
+// All of the frame's pixels, whatever xres and yres say.
+draw_target whole_frame(std::uint16_t* pixels) {
+    return {pixels, frame_width, frame_height, src16pitch};
 }
 
 } // namespace
@@ -228,7 +234,7 @@ void display_beginframe() {
             backbuf = sysbuf;
             src16pitch = frame_width;
             if (backbuf) {
-                rect_fill(0, 0, frame_width, frame_height, src16pitch, backbuf, bg);
+                rect_fill(whole_frame(backbuf), 0, 0, frame_width, frame_height, bg);
                 if (display_hooks.background) display_hooks.background();
                 device3d()->draw_picture(backbuf, src16pitch, bitmode == 1 ? 1 : 0);
             }
@@ -288,7 +294,7 @@ void display_drawbatch(const tlvertex* v, int count, int mid, int mhflags) {
 
 void display_clear(int x, int y, int width, int height, std::uint16_t value,
                    std::uint16_t* pixels) {
-    rect_fill(x, y, width, height, src16pitch, pixels, value);
+    rect_fill(whole_frame(pixels), x, y, width, height, value);
 }
 
 // Message boxes and system dialogs are windows of their own here; the frame needs no
@@ -342,19 +348,40 @@ std::uint16_t pack_rgb(int r, int g, int b) {
     return static_cast<std::uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 
-void rect_copy(int dx, int dy, int sx, int sy, int width, int height, int dpitch, int spitch,
-               std::uint16_t* dst, const std::uint16_t* src) {
-    if (width <= 0) return;
-    for (int i = 0; i < height; ++i)
-        std::memcpy(dst + static_cast<std::ptrdiff_t>(dy + i) * dpitch + dx,
-                    src + static_cast<std::ptrdiff_t>(sy + i) * spitch + sx,
-                    sizeof(std::uint16_t) * width);
+draw_clip clip_to(const draw_target& dst, int x, int y, int width, int height) {
+    draw_clip c;
+    if (!dst.pixels || width <= 0 || height <= 0) return c;
+    // In 64 bits, so that a far-off position or a huge size cannot wrap around.
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{x} + width, dst.width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{y} + height, dst.height);
+    if (x0 >= x1 || y0 >= y1) return c;
+    c.x = static_cast<int>(x0);
+    c.y = static_cast<int>(y0);
+    c.skipx = static_cast<int>(x0 - x);
+    c.skipy = static_cast<int>(y0 - y);
+    c.width = static_cast<int>(x1 - x0);
+    c.height = static_cast<int>(y1 - y0);
+    return c;
 }
 
-void rect_fill(int x, int y, int width, int height, int pitch, std::uint16_t* pixels,
-               std::uint16_t value) {
-    for (int i = 0; i < height; ++i) {
-        std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y + i) * pitch + x;
-        for (int j = 0; j < width; ++j) row[j] = value;
+draw_target frame_target() {
+    return {backbuf, clear_width(), clear_height(), src16pitch};
+}
+
+void rect_copy(const draw_target& dst, int dx, int dy, const std::uint16_t* src, int spitch, int sx,
+               int sy, int width, int height) {
+    const draw_clip c = clip_to(dst, dx, dy, width, height);
+    for (int i = 0; i < c.height; ++i)
+        std::memcpy(dst.pixels + static_cast<std::ptrdiff_t>(c.y + i) * dst.pitch + c.x,
+                    src + static_cast<std::ptrdiff_t>(sy + c.skipy + i) * spitch + sx + c.skipx,
+                    sizeof(std::uint16_t) * c.width);
+}
+
+void rect_fill(const draw_target& dst, int x, int y, int width, int height, std::uint16_t value) {
+    const draw_clip c = clip_to(dst, x, y, width, height);
+    for (int i = 0; i < c.height; ++i) {
+        std::uint16_t* row = dst.pixels + static_cast<std::ptrdiff_t>(c.y + i) * dst.pitch + c.x;
+        std::fill(row, row + c.width, value);
     }
 }

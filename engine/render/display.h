@@ -87,8 +87,30 @@ void display_free_gdi_frame();
 void display_alloc_work(int width, int height);
 void display_free_work();
 
+// A 16-bit picture that 2D drawing writes into: the frame, a texture or any other. The writers
+// clip every write to its width x height, so a small or damaged picture never needs a guard
+// in the caller; rows are pitch pixels apart.
+struct draw_target {
+    std::uint16_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+// The frame being drawn (backbuf): xres x yres, and never more than the frame really holds.
+draw_target frame_target();
+// The part of a width x height rectangle at (x, y) that lies inside a target, the one clip
+// every 2D writer makes.
+struct draw_clip {
+    int x = 0, y = 0;          // the first target pixel written
+    int skipx = 0, skipy = 0;  // leading columns and rows of the rectangle cut away
+    int width = 0, height = 0; // what is left (both 0 when nothing is)
+};
+draw_clip clip_to(const draw_target& dst, int x, int y, int width, int height);
+
 std::uint16_t pack_rgb(int r, int g, int b);
-void rect_copy(int dx, int dy, int sx, int sy, int width, int height, int dpitch, int spitch,
-               std::uint16_t* dst, const std::uint16_t* src);
-void rect_fill(int x, int y, int width, int height, int pitch, std::uint16_t* pixels,
-               std::uint16_t value);
+// Copies the width x height rectangle at (sx, sy) of a picture with pitch spitch to (dx, dy);
+// what falls outside dst is skipped, a negative dx or dy skipping leading source columns or
+// rows.
+void rect_copy(const draw_target& dst, int dx, int dy, const std::uint16_t* src, int spitch, int sx,
+               int sy, int width, int height);
+void rect_fill(const draw_target& dst, int x, int y, int width, int height, std::uint16_t value);

@@ -1,7 +1,7 @@
 // The built-in 8 x 8 text font of the debug overlay and the frame-rate texts.
 #include "engine/render/text.h"
-#include "app/tunables/display.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -126,24 +126,23 @@ struct font_table {
 constexpr font_table font;
 
 template <bool with_paper>
-void draw(int x, int y, const char* text, std::uint16_t* pixels, std::uint16_t ink,
-          std::uint16_t paper, int pitch, int width, int height) {
+void draw(const draw_target& dst, int x, int y, const char* text, std::uint16_t ink,
+          std::uint16_t paper, int scale) {
+    const int cell = 8 * scale;
     for (int i = 0; text[i]; ++i) {
+        const std::int64_t cx = x + std::int64_t{cell} * i;
+        if (cx >= dst.width) break;
+        const draw_clip c = clip_to(dst, static_cast<int>(cx), y, cell, cell);
         const std::uint8_t* g = font.glyph[static_cast<unsigned char>(text[i])];
-        int cx = x + 8 * i;
-        if (cx >= width) break;
-        if (cx + 8 <= 0) continue;
-        for (int r = 0; r < 8; ++r) {
-            int py = y + r;
-            if (py < 0 || py >= height) continue;
-            std::uint16_t* row = pixels + static_cast<long>(py) * pitch;
-            for (int c = 0; c < 8; ++c) {
-                int px = cx + c;
-                if (px < 0 || px >= width) continue;
-                if (g[r * 8 + c])
-                    row[px] = ink;
+        for (int r = 0; r < c.height; ++r) {
+            const std::uint8_t* grow = g + (c.skipy + r) / scale * 8;
+            std::uint16_t* row =
+                dst.pixels + static_cast<std::ptrdiff_t>(c.y + r) * dst.pitch + c.x;
+            for (int k = 0; k < c.width; ++k) {
+                if (grow[(c.skipx + k) / scale])
+                    row[k] = ink;
                 else if (with_paper)
-                    row[px] = paper;
+                    row[k] = paper;
             }
         }
     }
@@ -155,13 +154,11 @@ const std::uint8_t* text_glyph(int code) {
     return font.glyph[code & 255];
 }
 
-// The frame is xres x yres.
-void text_draw(int x, int y, const char* text, std::uint16_t* pixels, int ink, int paper,
-               int pitch) {
-    draw<true>(x, y, text, pixels, static_cast<std::uint16_t>(ink),
-               static_cast<std::uint16_t>(paper), pitch, xres, yres);
+void text_draw(const draw_target& dst, int x, int y, const char* text, int ink, int paper) {
+    draw<true>(dst, x, y, text, static_cast<std::uint16_t>(ink), static_cast<std::uint16_t>(paper),
+               1);
 }
 
-void text_draw_ink(int x, int y, const char* text, int ink, std::uint16_t* pixels, int pitch) {
-    draw<false>(x, y, text, pixels, static_cast<std::uint16_t>(ink), 0, pitch, xres, yres);
+void text_draw_ink(const draw_target& dst, int x, int y, const char* text, int ink, int scale) {
+    draw<false>(dst, x, y, text, static_cast<std::uint16_t>(ink), 0, scale < 1 ? 1 : scale);
 }

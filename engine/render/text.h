@@ -1,12 +1,14 @@
 #pragma once
 // The 8 x 8 text font. Characters advance by 8 pixels, with no line breaks; every pixel is
-// clipped to the frame (0 <= x < xres, 0 <= y < yres). Paper -1 gives white in 5-6-5.
+// clipped to the target (the frame: frame_target()). Paper -1 gives white in 5-6-5.
+#include "engine/render/display.h"
+
 #include <cstdint>
 
 // Draws every pixel of each cell: ink where the glyph has ink, paper elsewhere.
-void text_draw(int x, int y, const char* text, std::uint16_t* pixels, int ink, int paper,
-               int pitch);
-// Draws only the ink pixels.
-void text_draw_ink(int x, int y, const char* text, int ink, std::uint16_t* pixels, int pitch);
+void text_draw(const draw_target& dst, int x, int y, const char* text, int ink, int paper);
+// Draws only the ink pixels. With a scale above 1 every font pixel is a scale x scale block
+// and characters advance by 8 x scale.
+void text_draw_ink(const draw_target& dst, int x, int y, const char* text, int ink, int scale = 1);
 // The 64 bytes (row after row, non-zero = ink) of a character code's cell.
 const std::uint8_t* text_glyph(int code);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -58,6 +59,136 @@ TEST_F(NameEntry, AFullFieldTakesOnlyBackspace) {
     EXPECT_EQ(std::strlen(playername), full - 1);
     type({key_return});
     EXPECT_EQ(opts.nameentry, 0);
+}
+
+// The name field drawn into a name texture of any size, with a font whose glyphs are solid
+// blocks: 0 the clearing block, 1 the caret (two columns, rows 1 to 9), letters 10 wide.
+struct NameField : testing::Test {
+    static constexpr std::uint16_t clear_ink = 0x0111, caret_ink = 0x7C00, letter_ink = 0x03E0;
+    static constexpr std::uint16_t untouched = 0xBEEF;
+    // Past the texture: room for everything a drawing that ignored its size could reach.
+    static constexpr int spare = 64 * 256;
+    std::vector<sprite> font;
+    std::vector<std::vector<std::uint16_t>> glyphs;
+    std::vector<std::uint16_t> tex;
+    void SetUp() override {
+        glyphs.assign(128, std::vector<std::uint16_t>(10 * 13, letter_ink));
+        glyphs[0].assign(4 * 13, clear_ink);
+        glyphs[1].assign(6 * 13, 0);
+        for (int y = 1; y < 10; ++y)
+            for (int x = 1; x < 3; ++x) glyphs[1][y * 6 + x] = caret_ink;
+        font.assign(128, sprite{10, 13, nullptr});
+        font[0].width = 4;
+        font[1].width = 6;
+        for (int i = 0; i < 128; ++i) font[i].pixels = glyphs[i].data();
+        globalkey = 0;
+    }
+    void TearDown() override {
+        opts = {};
+        debug_overlay_name_entry = 0;
+        playername[0] = '\0';
+    }
+    // An options screen whose name texture is w x h, name entry off.
+    void open(int w, int h, const char* name) {
+        tex.assign(static_cast<size_t>(w) * h + spare, untouched);
+        opts = {};
+        opts.font = font.data();
+        opts.fontcount = 128;
+        opts.namepixels = tex.data();
+        opts.namew = w;
+        opts.nameh = h;
+        opts.namelimit = w - 33;
+        std::snprintf(playername, sizeof playername, "%s", name);
+    }
+    std::uint16_t at(int x, int y) const { return tex[static_cast<size_t>(y) * opts.namew + x]; }
+    // Where the caret's ink is: its left column, or -1 when there is none; count its pixels.
+    int caret_x(int* pixels) const {
+        int left = -1, n = 0;
+        for (int y = 0; y < opts.nameh; ++y)
+            for (int x = 0; x < opts.namew; ++x)
+                if (at(x, y) == caret_ink) {
+                    ++n;
+                    if (left < 0 || x < left) left = x;
+                }
+        *pixels = n;
+        return left;
+    }
+};
+
+TEST_F(NameField, DrawingStaysInsideTexturesOfAnySize) {
+    struct size_case {
+        int w, h;
+    };
+    const size_case sizes[] = {{16, 16}, {1, 1},    {64, 16}, {16, 64},
+                               {40, 30}, {256, 32}, {256, 64}};
+    for (const size_case& c : sizes) {
+        open(c.w, c.h, "AB");
+        options_name_entry_toggle(); // the name and the caret
+        options_name_update();       // the name and the clearing glyph over the caret
+        // Only the field, from (28, 24), 14 rows, as far as the texture reaches, is drawn.
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                if (x >= 28 && y >= 24 && y < 38) continue;
+                ASSERT_EQ(at(x, y), untouched) << c.w << " x " << c.h << ": " << x << "," << y;
+            }
+        for (size_t k = static_cast<size_t>(c.w) * c.h; k < tex.size(); ++k)
+            ASSERT_EQ(tex[k], untouched) << c.w << " x " << c.h << ": " << k << " past the end";
+    }
+    // The full-size field: the fill, the letters from x = 28, then the clearing glyphs.
+    const std::uint16_t fill = at(28, 24);
+    EXPECT_NE(fill, untouched);
+    EXPECT_EQ(at(243, 37), fill);
+    EXPECT_EQ(at(244, 24), untouched);
+    EXPECT_EQ(at(28, 25), letter_ink);
+    EXPECT_EQ(at(47, 33), letter_ink);
+    EXPECT_EQ(at(48, 25), clear_ink);
+    EXPECT_EQ(at(48, 34), fill); // the glyphs' last four rows stay off the field
+}
+
+TEST_F(NameField, TheCaretShowsAsSoonAsNameEntryStarts) {
+    struct caret_case {
+        const char* name;
+        int pen; // where the caret goes: after the letters (10) and spaces (4) shown
+    };
+    const caret_case cases[] = {
+        {"", 28},
+        {"AB", 48},
+        {"A B", 52},
+        // Wider than the field (a hand-edited options file): the name stops where typing
+        // would have, at the name limit 223, and the caret follows what is shown.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 228},
+    };
+    for (const caret_case& c : cases) {
+        open(256, 64, c.name);
+        opts.namepen = 28; // whatever the pen was before
+        options_name_entry_toggle();
+        ASSERT_EQ(opts.nameentry, 1);
+        EXPECT_EQ(debug_overlay_name_entry, 1);
+        int n = 0;
+        EXPECT_EQ(caret_x(&n), c.pen + 1) << c.name << ": the caret is not there at once";
+        EXPECT_EQ(n, 2 * 8) << c.name; // the glyph's rows 1 to 8: its last four stay off
+        EXPECT_EQ(opts.namepen, c.pen) << c.name;
+        // It blinks every frame, in the same place.
+        options_name_update();
+        EXPECT_EQ(caret_x(&n), -1) << c.name;
+        options_name_update();
+        EXPECT_EQ(caret_x(&n), c.pen + 1) << c.name;
+        // Ending entry clears it in the next frame.
+        options_name_entry_toggle();
+        EXPECT_EQ(opts.nameentry, 0);
+        options_name_update();
+        EXPECT_EQ(caret_x(&n), -1) << c.name;
+        EXPECT_EQ(opts.blink, 0);
+    }
+    // A typed letter moves the caret by its width.
+    open(256, 64, "AB");
+    options_name_entry_toggle();
+    globalkey = 46; // C
+    options_name_update();
+    options_name_update();
+    int n = 0;
+    EXPECT_STREQ(playername, "ABC");
+    EXPECT_EQ(caret_x(&n), 58 + 1);
 }
 
 TEST(Options, DetailCycles) {

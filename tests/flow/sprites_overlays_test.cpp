@@ -9,8 +9,12 @@
 #include "flow/sprites.h"
 #include "tests/support/fatal_capture.h"
 
+#include "engine/render/text.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -110,13 +114,22 @@ struct FrameDraw : testing::Test {
     void SetUp() override {
         tunables_reset();
         bitmode = 1;
-        frame.assign(static_cast<size_t>(xres) * yres, 0);
-        backbuf = frame.data();
-        src16pitch = xres;
+        resize(xres, yres);
         overlaylist_clear();
         hoverlabel[0] = '\0';
     }
-    void TearDown() override { backbuf = nullptr; }
+    void TearDown() override {
+        backbuf = nullptr;
+        frame_width = frame_height = 0;
+    }
+    // A cleared w x h screen and frame.
+    void resize(int w, int h) {
+        xres = frame_width = w;
+        yres = frame_height = h;
+        frame.assign(static_cast<size_t>(w) * h, 0);
+        backbuf = frame.data();
+        src16pitch = w;
+    }
 };
 
 TEST_F(FrameDraw, TheThousandAndFirstSpriteIsIgnored) {
@@ -134,32 +147,113 @@ TEST_F(FrameDraw, TheThousandAndFirstSpriteIsIgnored) {
 }
 
 struct label_case {
-    int mx, my;
-    int x, y; // where the text's first pixel row lands
+    int w, h;   // the screen
+    int mx, my; // the mouse
+    int x, y;   // where the text's first pixel row lands
+    int scale;  // how wide the outlines are
 };
 
 TEST_F(FrameDraw, LabelStaysOnScreenAndNeedsAWideFrame) {
     std::snprintf(hoverlabel, sizeof hoverlabel, "Exit Game"); // 9 characters
+    // clang-format off
     const label_case cases[] = {
-        {320, 100, 320 - 36, 110}, // centred under the mouse
-        {0, 0, 8, 10},             // the left and top limits
-        {639, 479, 640 - 72 - 8, 480 - 16},
+        { 640,  480, 320, 100, 320 - 36, 110, 1},          // centred under the mouse
+        { 640,  480,   0,   0, 8, 10, 1},                  // the left and top limits
+        { 640,  480, 639, 479, 640 - 72 - 8, 480 - 16, 1},
+        {1024,  768, 500, 300, 500 - 36, 310, 1},          // 768 / 480 is still 1
+        {1280, 1024, 640, 500, 640 - 72, 520, 2},          // twice the offset below the mouse
+        {1280, 1024,   0,   0, 16, 20, 2},                 // twice the margins
+        {1280, 1024, 1279, 1023, 1280 - 144 - 16, 1024 - 32, 2},
+        {1920, 1440, 960, 700, 960 - 108, 730, 3},
     };
+    // clang-format on
     std::uint16_t pink = pack_rgb(247, 89, 143);
     for (const label_case& c : cases) {
-        frame.assign(frame.size(), 0);
+        resize(c.w, c.h);
         globalmx = c.mx;
         globalmy = c.my;
         hoverlabel_draw();
-        // The outer outline starts two pixels up and left of the text.
-        EXPECT_EQ(frame[(c.y - 2) * xres + c.x - 2], pink) << c.mx << "," << c.my;
-        EXPECT_EQ(frame[(c.y - 1) * xres + c.x - 1], 0xFFFF) << c.mx << "," << c.my;
+        const int s = c.scale;
+        auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * xres + x]; };
+        // The outer outline starts two outline widths up and left of the text, the white
+        // one inside it.
+        for (int d = 0; d < s; ++d) {
+            EXPECT_EQ(at(c.x - 2 * s + d, c.y - 2 * s + d), pink)
+                << c.w << ": " << c.mx << "," << c.my;
+            EXPECT_EQ(at(c.x - s + d, c.y - s + d), 0xFFFF) << c.w << ": " << c.mx << "," << c.my;
+        }
+        EXPECT_EQ(at(c.x - 2 * s - 1, c.y - 2 * s - 1), 0) << c.w << ": " << c.mx << "," << c.my;
+        EXPECT_EQ(at(c.x, c.y), 0) << "the text starts inside the white outline";
     }
-    xres = 320;
-    yres = 240;
-    frame.assign(frame.size(), 0);
+    resize(320, 240);
     hoverlabel_draw();
     for (std::uint16_t p : frame) ASSERT_EQ(p, 0);
+}
+
+// The label drawn at (mx, my) on a w x h screen, cut to its outer outline.
+std::vector<std::uint16_t> label_box(FrameDraw& t, int w, int h, int mx, int my, int* bw, int* bh) {
+    t.resize(w, h);
+    globalmx = mx;
+    globalmy = my;
+    hoverlabel_draw();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (t.frame[static_cast<size_t>(y) * w + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    *bw = x1 - x0 + 1;
+    *bh = y1 - y0 + 1;
+    std::vector<std::uint16_t> box;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) box.push_back(t.frame[static_cast<size_t>(y) * w + x]);
+    return box;
+}
+
+TEST_F(FrameDraw, At1280By1024TheLabelIsThe640By480LabelMagnifiedTwice) {
+    std::snprintf(hoverlabel, sizeof hoverlabel, "Back To Main Menu");
+    const int n = static_cast<int>(std::strlen(hoverlabel));
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<std::uint16_t> small = label_box(*this, 640, 480, 300, 200, &w1, &h1);
+    ASSERT_EQ(w1, 8 * n + 4); // the text and two one-pixel outlines on each side
+    ASSERT_EQ(h1, 8 + 4);
+    // The mouse at the same place of the larger screen.
+    const std::vector<std::uint16_t> large = label_box(*this, 1280, 1024, 600, 400, &w2, &h2);
+    ASSERT_EQ(w2, 2 * w1);
+    ASSERT_EQ(h2, 2 * h1);
+    // Every pixel, glyphs and outlines alike, is a 2 x 2 block of the small label's pixel.
+    for (int y = 0; y < h2; ++y)
+        for (int x = 0; x < w2; ++x)
+            ASSERT_EQ(large[static_cast<size_t>(y) * w2 + x],
+                      small[static_cast<size_t>(y / 2) * w1 + x / 2])
+                << x << "," << y;
+    // And there is text inside: the glyphs' ink in the label pink.
+    const std::uint16_t pink = pack_rgb(247, 89, 143);
+    int ink = 0;
+    for (int y = 4; y < h2 - 4; ++y)
+        for (int x = 4; x < w2 - 4; ++x) ink += large[static_cast<size_t>(y) * w2 + x] == pink;
+    int glyph_ink = 0;
+    for (const char* c = hoverlabel; *c; ++c)
+        for (int k = 0; k < 64; ++k)
+            glyph_ink += text_glyph(static_cast<unsigned char>(*c))[k] != 0;
+    EXPECT_EQ(ink, 4 * glyph_ink);
+}
+
+TEST_F(FrameDraw, TheLabelStaysInsideASmallerFrame) {
+    // The frame holds only 600 x 400 of an 800 x 600 screen, and the label crosses its
+    // bottom edge: the part inside is drawn, nothing lands in the rows after the frame.
+    std::snprintf(hoverlabel, sizeof hoverlabel, "Exit Game");
+    resize(600, 400);
+    frame.resize(frame.size() + 16 * 600, 0x5555); // spare rows after the frame
+    backbuf = frame.data();
+    xres = 800;
+    yres = 600;
+    globalmx = 300;
+    globalmy = 385; // the text at y = 395, the outer outline from 393 to 404
+    hoverlabel_draw();
+    EXPECT_EQ(frame[393 * 600 + 300], pack_rgb(247, 89, 143));
+    for (size_t k = 600 * 400; k < frame.size(); ++k) ASSERT_EQ(frame[k], 0x5555) << k;
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -44,6 +46,25 @@ struct picture {
                      std::abs(p[2] - 143) < 12;
             }
         return n;
+    }
+    // The longest run of label-pink pixels along a row (or a column) of a box.
+    int longest_pink_run(int x0, int y0, int x1, int y1, bool rows) const {
+        auto is_pink = [&](int x, int y) {
+            const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            return std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 &&
+                   std::abs(p[2] - 143) < 12;
+        };
+        int best = 0;
+        const int outer0 = rows ? y0 : x0, outer1 = rows ? y1 : x1;
+        const int inner0 = rows ? x0 : y0, inner1 = rows ? x1 : y1;
+        for (int a = outer0; a < outer1; ++a) {
+            int run = 0;
+            for (int b = inner0; b < inner1; ++b) {
+                run = (rows ? is_pink(b, a) : is_pink(a, b)) ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
     }
 };
 
@@ -121,6 +142,35 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data() + bytes.size() - 4 * 22050);
     for (int i = 0; i < 2 * 22050; ++i) loud += std::abs(le_i16(s + 2 * i)) > 500;
     EXPECT_GT(loud, 1000) << "the farewell sound is silent";
+}
+
+// The hover label at 640 x 480 and at twice that scale: its outer outline, the longest pink
+// runs below the mouse, is twice as wide and twice as tall.
+TEST(MenuTour, TheHoverLabelGrowsWithTheScreen) {
+    const int n = static_cast<int>(std::strlen("Change System Settings"));
+    struct size_case {
+        int w, h, scale;
+    };
+    for (const size_case c : {size_case{640, 480, 1}, size_case{1280, 1024, 2}}) {
+        std::string data = make_minimal_data("state 0\nstate2 0\nxres " + std::to_string(c.w) +
+                                             "\nyres " + std::to_string(c.h) + "\n");
+        std::string dir = fs::path(data).parent_path().string();
+        write_file(dir + "/label.txt", "1 expect curstate 0\n"
+                                       "+0 await buttonphase 1 400\n"
+                                       "+1 mouse move 505 222\n" // over "Settings"
+                                       "+20 expect hoverlabel 'Change System Settings'\n"
+                                       "+0 shot label.png\n"
+                                       "+0 quit\n");
+        game_run r = run_rinkside({"--headless", "--data", data, "--replay", "label.txt"}, dir);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        picture p;
+        ASSERT_TRUE(p.load(dir + "/label.png"));
+        ASSERT_EQ(p.w, c.w);
+        // Right of the skater, from the mouse down.
+        const int x0 = 300 * c.scale, y0 = 222 * c.h / 480, y1 = y0 + 24 * c.scale;
+        EXPECT_EQ(p.longest_pink_run(x0, y0, p.w, y1, true), (8 * n + 4) * c.scale) << c.w;
+        EXPECT_EQ(p.longest_pink_run(x0, y0, p.w, y1, false), 12 * c.scale) << c.w;
+    }
 }
 
 TEST(MenuTour, LeavingOptionsAlwaysWritesTheFile) {
