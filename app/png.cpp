@@ -25,6 +25,9 @@ bool png_write_frame16(const char* path, const std::uint16_t* pixels, int width,
     if (!pixels || width <= 0 || height <= 0) return false;
     std::FILE* f = file_open(path, "wb");
     if (!f) return false;
+    // The row buffer lives outside the stretch libpng may jump out of (a write error while
+    // the rows go out), so that the jump skips no destructor and the buffer is freed.
+    std::vector<std::uint8_t> row(static_cast<size_t>(width) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -37,7 +40,6 @@ bool png_write_frame16(const char* path, const std::uint16_t* pixels, int width,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<std::uint8_t> row(static_cast<size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {
         const std::uint16_t* src = pixels + static_cast<long>(y) * pitch;
         for (int x = 0; x < width; ++x) {

@@ -88,7 +88,8 @@ float skirtscale[4][3], skirtoffset[4][3], bodyscale[4][3];
 int framenum, frameden;
 float framescale;
 int paused;
-int frametarget, lasttime, frametime;
+int frametarget, frametime;
+std::int64_t lasttime;
 
 namespace {
 
@@ -345,7 +346,8 @@ void tunables_reset() {
     framenum = frameden = 1;
     framescale = 1.0f;
     paused = 0;
-    frametarget = lasttime = frametime = 0;
+    frametarget = frametime = 0;
+    lasttime = 0;
 }
 
 namespace {

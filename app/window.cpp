@@ -40,8 +40,8 @@ void window_cursor_counter_to(int target) {
     while (cursor_counter < target) cursor_counter = plat().video->show_cursor(true);
 }
 
-int clock_micros() {
-    return static_cast<int>(static_cast<unsigned>(plat().clock->micros()));
+std::int64_t clock_micros() {
+    return static_cast<std::int64_t>(plat().clock->micros());
 }
 unsigned clock_ticks() {
     return plat().clock->ticks_ms();

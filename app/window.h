@@ -2,6 +2,8 @@
 // The main window and its message pump, over the platform's video service.
 #include "platform/platform.h"
 
+#include <cstdint>
+
 extern window_state mainwindow;
 
 // Creates the one window (full-screen unless windowed), titled with setup.txt's second line.
@@ -14,6 +16,7 @@ int window_reactivated();
 // The system cursor's display counter, brought to exactly target (-1 hidden, 0 shown).
 void window_cursor_counter_to(int target);
 
-// The microsecond clock (low 32 bits; callers work with differences) and the ms tick count.
-int clock_micros();
+// The microsecond clock (64 bits: it does not wrap, so times subtract safely) and the ms
+// tick count.
+std::int64_t clock_micros();
 unsigned clock_ticks();

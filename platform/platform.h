@@ -66,12 +66,13 @@ struct message_service {
 
 struct clock_service {
     virtual ~clock_service() = default;
-    // Microseconds on a monotonic clock.
+    // Microseconds on a monotonic clock, in 64 bits: it does not wrap, so callers may keep
+    // times and subtract them without care.
     virtual std::uint64_t micros() = 0;
     // Milliseconds on the same clock.
     virtual std::uint32_t ticks_ms() = 0;
-    // Returns once micros() has reached target. The real clock sleeps for most of the
-    // time and spins only the last stretch; the virtual clock jumps there.
+    // Returns once micros() has reached target, and not before. The real clock sleeps to
+    // an absolute deadline and spins at most the last 0.2 ms; the virtual clock jumps there.
     virtual void wait_until(std::uint64_t target) = 0;
     // Gives the processor away for about ms milliseconds (virtual clock: advances it).
     virtual void sleep_ms(int ms) = 0;

@@ -22,13 +22,17 @@
 #include "engine/scene/tree.h"
 #include "flow/frame_overlays.h"
 #include "flow/game_hooks.h"
+#include "flow/placeholder.h"
 #include "flow/state.h"
 #include "media/midi.h"
 #include "media/sfx.h"
 #include "platform/platform.h"
 #include "program/replay.h"
 #include "program/screens.h"
+#include "program/signals.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -39,12 +43,19 @@ int loopframe = 0;
 namespace {
 
 stat_ring ring1, ring2;
-int endofwait = 0;
+std::int64_t endofwait = 0;
 int lastmx = -1, lastmy = -1;
 
 // A game hook that is not installed yet is skipped.
 void run(void (*hook)()) {
     if (hook) hook();
+}
+
+// A time difference as the int the loop's values keep; a frame after hours away from the
+// game (a suspended machine, a stopped debugger) counts as the longest an int holds.
+int span(std::int64_t micros) {
+    return static_cast<int>(std::clamp<std::int64_t>(micros, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 float rate(int micros) {
@@ -125,14 +136,15 @@ void shutdown_routine() {
 
 bool one_frame(const run_options& opt) {
     ++loopframe;
-    replay_frame_start(loopframe);
+    if (!replay_frame_start(loopframe)) return false;
 
     // While the window is inactive the game idles, its music paused, until it is back.
     if (window_deactivated()) {
         plat().video->set_idle_priority(true);
         if (domusic) midi_pause();
         while (!window_reactivated()) {
-            if (!window_pump()) break; // the window went away while inactive: end the loop
+            // The window went away or a signal came while inactive: end the loop.
+            if (signals_quit_requested() || !window_pump()) break;
             plat().clock->sleep_ms(10);
         }
         plat().video->set_idle_priority(false);
@@ -185,6 +197,20 @@ bool one_frame(const run_options& opt) {
     return running != 0;
 }
 
+// Whichever way the loop ends (the window, a quit message, a signal, the replay, the frame
+// limit), the current state leaves as on a change of screen, so that what its exit saves is
+// saved: closing the game on the options screen writes options.txt. Exit Game has already
+// run the exit of the state it left.
+void leave_current_state() {
+    if (curstate < 0 || curstate >= statecount) return;
+    const screen_ops* ops = state_screen(curstate);
+    if (!ops) ops = &placeholder_screen;
+    trace("^^^^^^^^^    begin state %d exit    ^^^^^^^^^", curstate);
+    if (ops->exit) ops->exit();
+    trace("VVVVVVVVV    end state %d exit    VVVVVVVVV", curstate);
+    curstate = state_none;
+}
+
 } // namespace
 
 void frame_wait() {
@@ -194,13 +220,13 @@ void frame_wait() {
         return;
     }
     frametarget = 1000000 / fpswanted;
-    std::uint64_t now = plat().clock->micros();
-    int start = static_cast<int>(static_cast<unsigned>(now));
-    int left = frametarget - (start - lasttime);
-    if (left > 0) plat().clock->wait_until(now + static_cast<std::uint64_t>(left));
-    int end = clock_micros();
-    frametime = end - lasttime;
-    waitmicrosec = end - start;
+    // Times stay in the clock's 64 bits; only the differences become ints.
+    std::int64_t start = clock_micros();
+    std::int64_t deadline = lasttime + frametarget;
+    if (start < deadline) plat().clock->wait_until(static_cast<std::uint64_t>(deadline));
+    std::int64_t end = clock_micros();
+    frametime = span(end - lasttime);
+    waitmicrosec = span(end - start);
     endofwait = end;
 }
 
@@ -282,6 +308,7 @@ void frame_reset() {
 
 int game_main(const run_options& opt) {
     if (plat().instance->another_instance("RKS")) return 0;
+    signals_install();
     screens_install();
     mem_heap_create();
 
@@ -322,9 +349,10 @@ int game_main(const run_options& opt) {
     input_set_repeat(350, 50);
     window_cursor_counter_to(-1);
 
-    while (window_pump() && staterunning) {
+    while (!signals_quit_requested() && window_pump() && staterunning) {
         if (!one_frame(opt)) break;
     }
+    leave_current_state();
     int code = replay_exit_code();
     main_shutdown();
 

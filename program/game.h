@@ -1,5 +1,6 @@
 #pragma once
 // The program: entry, start-up, the main loop and shutdown.
+#include <cstdint>
 
 struct run_options {
     bool headless = false;
@@ -16,16 +17,17 @@ int game_main(const run_options& options);
 // The frame counter of the main loop (1 in the first frame).
 extern int loopframe;
 
-// One frame's statistics ring: 32 samples, a slot index and a running sum.
+// One frame's statistics ring: 32 samples, a slot index and a running sum. The sum is wider
+// than a sample, so that 32 of the longest frames an int holds still add up.
 struct stat_ring {
     int samples[32] = {};
     int slot = 0;
-    int sum = 0;
+    std::int64_t sum = 0;
     int add(int v) {
-        sum += v - samples[slot];
+        sum += static_cast<std::int64_t>(v) - samples[slot];
         samples[slot] = v;
         slot = (slot + 1) & 31;
-        return sum >> 5;
+        return static_cast<int>(sum >> 5);
     }
 };
 

@@ -10,12 +10,17 @@
 #include "platform/headless/headless.h"
 #include "program/replay_screens.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +37,7 @@ const replay_verb* find_verb(const std::string& name);
 const replay_value* find_value(const std::string& name);
 
 std::vector<replay_line> lines;
+std::string scriptpath; // as given, for the messages that name a line
 std::string startdir;
 size_t active_end = 0; // lines [0, active_end) have resolved frames
 bool loaded = false;
@@ -64,11 +70,13 @@ std::vector<std::string> split(const std::string& text) {
     return out;
 }
 
+// A whole word as an int; a number an int cannot hold is not one (4294967297 is not 1).
 bool parse_int(const std::string& s, int& out) {
     if (s.empty()) return false;
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end) return false;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (*end || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -80,11 +88,15 @@ bool parse_float(const std::string& s, double& out) {
     return *end == '\0';
 }
 
-// Resolves the frames of the lines from index i up to and including the next await.
+// Resolves the frames of the lines from index i up to and including the next await. The
+// load has checked that the frames fit an int when every await is met at once; one met later
+// can push a relative frame past the last frame the loop counts, and that line is never
+// reached.
 void resolve_from(size_t i, int base) {
     for (; i < lines.size(); ++i) {
         replay_line& l = lines[i];
-        l.frame = l.relative ? base + l.offset : l.offset;
+        std::int64_t frame = l.relative ? std::int64_t{base} + l.offset : l.offset;
+        l.frame = static_cast<int>(std::min<std::int64_t>(frame, INT_MAX));
         base = l.frame;
         active_end = i + 1;
         if (l.verb == "await") return;
@@ -237,6 +249,10 @@ void push_button(int b, bool down, std::vector<input_event>* later = nullptr) {
 
 int steer_x = -1, steer_y = -1;
 
+// How far off the screen the script may steer the mouse: the game clamps it to the screen
+// anyway, and the motion from there stays far inside an int.
+constexpr std::int64_t mouse_reach = 1 << 24;
+
 void move_mouse_pixels(int x, int y) {
     if (usegdi) {
         headless_set_mouse(x, y);
@@ -251,9 +267,12 @@ void move_mouse_pixels(int x, int y) {
     headless_push_input(ev);
 }
 
-// Steers the mouse to (x, y) in 640 x 480 units.
+// Steers the mouse to (x, y) in 640 x 480 units; any int is a position (scaled in 64 bits).
 void move_mouse(int x640, int y480) {
-    move_mouse_pixels(x640 * xres / 640, y480 * yres / 480);
+    auto scale = [](int v, int res, int ref) {
+        return static_cast<int>(std::clamp(std::int64_t{v} * res / ref, -mouse_reach, mouse_reach));
+    };
+    move_mouse_pixels(scale(x640, xres, 640), scale(y480, yres, 480));
 }
 
 bool act_key(const replay_line& l) {
@@ -319,9 +338,9 @@ bool act_shot(const replay_line& l) {
                                       f.height, f.width, f.layout)
                   : png_write_frame16(replay_path(l.args[0]).c_str(), backbuf, xres, yres,
                                       src16pitch, bitmode == 1 ? 1 : 0);
-    if (!ok)
-        std::fprintf(stderr, "replay: line %d: cannot write %s\n", l.number, l.args[0].c_str());
-    return true;
+    if (ok) return true;
+    replay_error(l, "cannot write " + l.args[0]);
+    return false;
 }
 
 std::string check_expect(const replay_line& l) {
@@ -429,24 +448,43 @@ void replay_fail(int frame, const std::string& what) {
     exit_code = 3;
 }
 
+void replay_error(const replay_line& line, const std::string& what) {
+    std::fprintf(stderr, "replay: %s:%d: %s\n", scriptpath.c_str(), line.number, what.c_str());
+    std::fflush(stderr);
+    exit_code = 2;
+}
+
 bool replay_load(const char* path) {
+    lines.clear();
+    next_frame_events.clear();
+    active_end = 0;
+    loaded = false;
+    exit_code = 0;
+    steer_x = steer_y = -1;
+    scriptpath = path;
     char cwd[4096];
     startdir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "replay: cannot open %s\n", path);
+    auto refuse = [&](const char* why) {
+        std::fprintf(stderr, "replay: %s: %s\n", path, why);
         exit_code = 2;
         return false;
-    }
+    };
+    // A folder opens as a stream that reads nothing: an empty script that never ends.
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return refuse("a folder, not a script");
+    std::ifstream in(path);
+    if (!in) return refuse("cannot open");
     std::string text;
     int number = 0;
+    std::int64_t base = 0; // the frame of the line before, every await met at once
     while (std::getline(in, text)) {
         ++number;
         std::vector<std::string> w = split(text);
         if (w.empty()) continue;
         auto bad = [&](const std::string& why) {
-            std::fprintf(stderr, "replay: %s:%d: %s\n", path, number, why.c_str());
-            exit_code = 2;
+            replay_line at;
+            at.number = number;
+            replay_error(at, why);
             return false;
         };
         replay_line l;
@@ -457,6 +495,11 @@ bool replay_load(const char* path) {
             f = f.substr(1);
         }
         if (!parse_int(f, l.offset) || l.offset < 0) return bad("not a frame: " + w[0]);
+        std::int64_t earliest = l.relative ? base + l.offset : l.offset;
+        if (earliest > INT_MAX)
+            return bad("frame out of range: " + w[0] + " (the last frame is " +
+                       std::to_string(INT_MAX) + ")");
+        base = earliest;
         if (w.size() < 2) return bad("no verb");
         l.verb = w[1];
         l.args.assign(w.begin() + 2, w.end());
@@ -468,6 +511,7 @@ bool replay_load(const char* path) {
             return bad(l.verb + " belongs to frame 0");
         lines.push_back(l);
     }
+    if (in.bad()) return refuse("cannot read");
     active_end = 0;
     resolve_from(0, 0);
     loaded = true;
@@ -486,8 +530,8 @@ bool replay_startup() {
     return true;
 }
 
-void replay_frame_start(int frame) {
-    if (!loaded) return;
+bool replay_frame_start(int frame) {
+    if (!loaded) return true;
     if (steer_x < 0) input_mouse_internal(&steer_x, &steer_y);
     for (const input_event& ev : next_frame_events) headless_push_input(ev);
     next_frame_events.clear();
@@ -496,8 +540,9 @@ void replay_frame_start(int frame) {
         const replay_verb* v = find_verb(l.verb);
         if (l.done || v->phase != rp_frame_start || l.frame > frame) continue;
         l.done = true;
-        v->act(l);
+        if (!v->act(l)) return false;
     }
+    return true;
 }
 
 bool replay_frame_end(int frame) {

@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
-// Reads the script; a malformed line, an unknown verb or name ends the program with exit
-// code 2 after printing the line number. Relative file names in the script are taken from
-// the directory the program was started in.
+// Reads the script (again from scratch on every call); a malformed line, an unknown verb or
+// name, a number an int cannot hold or a frame past the last one the loop counts make it
+// print "replay: FILE:LINE: why" and return false with exit code 2, as do a folder or a file
+// that cannot be read ("replay: FILE: why"). Relative file names in the script are taken
+// from the directory the program was started in.
 bool replay_load(const char* path);
 
 // Frame 0: answers to start-up dialogs. False when the script failed.
 bool replay_startup();
-void replay_frame_start(int frame);
-// False when the loop is to end (quit, or a failed expect or await).
+// Both false when the loop is to end: quit, a failed expect or await, or a line that cannot
+// be carried out (a shot that cannot be written, a move-to onto nothing).
+bool replay_frame_start(int frame);
 bool replay_frame_end(int frame);
 // 0, or 3 after a failed expect/await (2 for a script error).
 int replay_exit_code();
@@ -48,5 +51,8 @@ void replay_button(int button, bool down, bool next_frame);
 
 // Reports a failure ("replay: frame F: ...") and makes the exit code 3.
 void replay_fail(int frame, const std::string& what);
+// Reports a line that cannot be carried out ("replay: FILE:LINE: ...") and makes the exit
+// code 2.
+void replay_error(const replay_line& line, const std::string& what);
 // A file name of the script, made absolute against the starting directory.
 std::string replay_path(const std::string& name);

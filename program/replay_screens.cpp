@@ -7,7 +7,6 @@
 #include "platform/headless/headless.h"
 #include "program/replay.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,16 +24,16 @@ bool replay_move_to(const replay_line& l) {
     tree* t = screen_find_visible_body(l.args[0].c_str());
     int x0, y0, x1, y1;
     if (!t || !tree_screen_rect(t, &x0, &y0, &x1, &y1)) {
-        std::fprintf(stderr, "replay: frame %d: no visible node shows %s\n", l.frame,
-                     l.args[0].c_str());
-        std::exit(2);
+        replay_error(l,
+                     "no visible node shows " + l.args[0] + " in frame " + std::to_string(l.frame));
+        return false;
     }
     replay_mouse_to_pixels((x0 + x1) / 2, (y0 + y1) / 2);
     return true;
 }
 
 bool replay_click_on(const replay_line& l) {
-    replay_move_to(l);
+    if (!replay_move_to(l)) return false;
     int b = l.args.size() == 2 ? std::atoi(l.args[1].c_str()) : 0;
     replay_button(b, true, false);
     replay_button(b, false, true);

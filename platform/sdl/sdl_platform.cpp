@@ -1,13 +1,13 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/input_queue.h"
+#include "platform/monotonic_clock.h"
 
 #include <SDL.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <fcntl.h>
 #include <string>
@@ -192,34 +192,6 @@ struct sdl_messages final : message_service {
     }
 };
 
-struct sdl_clock final : clock_service {
-    std::uint64_t micros() override {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u +
-               static_cast<std::uint64_t>(ts.tv_nsec / 1000);
-    }
-    std::uint32_t ticks_ms() override { return static_cast<std::uint32_t>(micros() / 1000); }
-    void wait_until(std::uint64_t target) override {
-        // Sleep while more than 2 ms remain, then spin: exact to the microsecond without
-        // burning a core for the whole frame.
-        for (;;) {
-            std::uint64_t now = micros();
-            if (now >= target) return;
-            std::uint64_t left = target - now;
-            if (left > 2000) {
-                timespec ts = {0, static_cast<long>((left - 1500) * 1000)};
-                nanosleep(&ts, nullptr);
-            }
-        }
-    }
-    void sleep_ms(int ms) override {
-        if (ms <= 0) return;
-        timespec ts = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-        nanosleep(&ts, nullptr);
-    }
-};
-
 struct sdl_input final : input_service {
     bool init() override { return true; }
     int poll(input_event* out, int max) override { return pending_input.drain(out, max); }
@@ -251,7 +223,6 @@ struct flock_instance final : instance_service {
 
 sdl_video video;
 sdl_messages messages;
-sdl_clock clock_;
 sdl_input input;
 flock_instance instance;
 
@@ -272,7 +243,7 @@ platform_services sdl_platform() {
     platform_services s;
     s.video = &video;
     s.messages = &messages;
-    s.clock = &clock_;
+    s.clock = &monotonic_clock();
     s.input = &input;
     s.instance = &instance;
     s.headless = false;

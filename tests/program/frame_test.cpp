@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 struct FrameTest : testing::Test {
@@ -23,15 +26,60 @@ TEST_F(FrameTest, EachFrameLastsAtLeastItsTarget) {
     const int rates[][2] = {{30, 33333}, {15, 66666}, {20, 50000}};
     for (const auto& r : rates) {
         fpswanted = r[0];
-        lasttime = static_cast<int>(headless_clock_now());
+        lasttime = static_cast<std::int64_t>(headless_clock_now());
         headless_clock_set(headless_clock_now() + 1000); // the frame's own work
         frame_wait();
         EXPECT_EQ(frametarget, r[1]);
         EXPECT_GE(frametime, r[1]);
         EXPECT_EQ(waitmicrosec, r[1] - 1000);
         frame_statistics();
-        EXPECT_EQ(lasttime, static_cast<int>(headless_clock_now()));
+        EXPECT_EQ(lasttime, static_cast<std::int64_t>(headless_clock_now()));
     }
+}
+
+// The clock counts microseconds in 64 bits; the loop's times must not wrap where 32 bits
+// would (2^31 us is about 36 minutes of uptime, 2^32 about 72), nor far beyond.
+TEST_F(FrameTest, TheWaitRunsAcrossTheThirtyTwoBitWrap) {
+    const std::uint64_t crossings[] = {(1ull << 31), (1ull << 32), (1ull << 40)};
+    fpswanted = 30;
+    for (std::uint64_t at : crossings) {
+        frame_reset();
+        headless_clock_set(at - 100000); // three frames before the crossing
+        lasttime = static_cast<std::int64_t>(headless_clock_now());
+        for (int frame = 0; frame < 6; ++frame) {
+            headless_clock_set(headless_clock_now() + 2000); // the frame's own work
+            frame_wait();
+            EXPECT_EQ(frametime, 33333) << "crossing " << at << " frame " << frame;
+            EXPECT_EQ(waitmicrosec, 31333) << "crossing " << at << " frame " << frame;
+            frame_statistics();
+            EXPECT_EQ(lasttime, static_cast<std::int64_t>(headless_clock_now()));
+        }
+        EXPECT_GT(headless_clock_now(), at);
+        // The averages hold six frames' worth out of 32 slots.
+        EXPECT_EQ(microsec1, 6 * 33333 / 32) << "crossing " << at;
+        EXPECT_EQ(microsec2, 6 * 2000 / 32) << "crossing " << at;
+    }
+}
+
+// Frames longer than an int counts (hours away from the game: the loop waits while the
+// window is inactive) neither wrap nor overflow the averages.
+TEST_F(FrameTest, HoursLongFramesSaturate) {
+    fpswanted = 30;
+    const std::int64_t hours = 3ll * 3600 * 1000000;
+    for (int frame = 0; frame < 32; ++frame) {
+        headless_clock_set(headless_clock_now() + static_cast<std::uint64_t>(hours));
+        frame_wait();
+        EXPECT_EQ(frametime, std::numeric_limits<int>::max());
+        EXPECT_EQ(waitmicrosec, 0); // the frame was late: no wait
+        frame_statistics();
+    }
+    EXPECT_EQ(microsec1, std::numeric_limits<int>::max());
+    EXPECT_EQ(microsec2, std::numeric_limits<int>::max());
+    // One normal frame afterwards is measured from the end of the last one.
+    headless_clock_set(headless_clock_now() + 1000);
+    frame_wait();
+    EXPECT_EQ(frametime, 33333);
+    EXPECT_EQ(waitmicrosec, 32333);
 }
 
 TEST_F(FrameTest, NoWaitBelowOneFramePerSecond) {

@@ -94,6 +94,39 @@ TEST(Boot, ScriptErrorsNameTheLine) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
+TEST(Boot, LinesThatCannotBeCarriedOutEndWithAnError) {
+    std::string data = make_minimal_data();
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"1 expect curstate 0\n3 shot nofolder/frame.png\n4 quit\n",
+         "replay: script.txt:2: cannot write nofolder/frame.png"},
+        // libpng fails half-way through the rows: the row buffer must not leak.
+        {"3 shot /dev/full\n4 quit\n", "replay: script.txt:1: cannot write /dev/full"},
+        {"2 move-to nosuch.lwo\n4 quit\n",
+         "replay: script.txt:1: no visible node shows nosuch.lwo"},
+    };
+    for (const auto& c : cases) {
+        game_run r = replay(data, c.script);
+        EXPECT_EQ(r.exit_code, 2) << c.script << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << r.err;
+    }
+}
+
+TEST(Boot, MousePositionsOfTheWholeIntRange) {
+    // Far off the screen in any direction: the mouse stops at the edge.
+    std::string data = make_minimal_data("xres 320\nyres 240\n");
+    game_run r = replay(data, "2 mouse move 2147483647 -2147483648\n"
+                              "2 expect globalmx 319\n"
+                              "2 expect globalmy 0\n"
+                              "3 click 0 -2147483648 2147483647\n"
+                              "3 expect globalmx 0\n"
+                              "3 expect globalmy 239\n"
+                              "4 quit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
 TEST(Boot, MouseShotsAndTunables) {
     std::string data = make_minimal_data("xres 320\nyres 240\n");
     std::string dir = fs::path(data).parent_path().string();

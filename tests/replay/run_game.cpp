@@ -2,6 +2,7 @@
 
 #include "tests/support/fatal_capture.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -28,8 +29,9 @@ std::string make_minimal_data(const std::string& extra3) {
     return root;
 }
 
-game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
-    std::string errfile = test_temp_dir() + "/stderr.txt";
+game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
+    game_process p;
+    p.errfile = test_temp_dir() + "/stderr.txt";
     std::vector<std::string> all = {RINKSIDE_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -38,22 +40,44 @@ game_run run_rinkside(const std::vector<std::string>& args, const std::string& w
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, p.errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    // The game's signals as a fresh process has them, whatever the test runner ignores or
+    // blocks.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t dfl, none;
+    sigemptyset(&dfl);
+    sigaddset(&dfl, SIGINT);
+    sigaddset(&dfl, SIGTERM);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &dfl);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::string here = fs::current_path().string();
     fs::current_path(workdir);
     pid_t pid = 0;
-    game_run r;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
     fs::current_path(here);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return r;
+    if (rc == 0) p.pid = pid;
+    return p;
+}
+
+game_run finish_rinkside(const game_process& p) {
+    game_run r;
+    if (p.pid <= 0) return r;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(p.pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(errfile);
+    std::ifstream in(p.errfile);
     std::stringstream ss;
     ss << in.rdbuf();
     r.err = ss.str();
     return r;
+}
+
+game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
+    return finish_rinkside(start_rinkside(args, workdir));
 }

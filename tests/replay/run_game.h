@@ -10,6 +10,15 @@ struct game_run {
 
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir);
 
+// The same in two steps, for a test that acts on the running game (a signal): start returns
+// the process id (0 when it could not start); finish waits for the end.
+struct game_process {
+    int pid = 0;
+    std::string errfile;
+};
+game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir);
+game_run finish_rinkside(const game_process& process);
+
 // A data set for one test: a copy of the stock data set with sound and music off; extra3 is
 // appended to config3.txt.
 std::string make_minimal_data(const std::string& extra3 = "");

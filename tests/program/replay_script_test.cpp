@@ -1,0 +1,119 @@
+// Reading replay scripts: what a script may say, and the line a bad one is refused at.
+#include "program/replay.h"
+#include "tests/support/fatal_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct load_result {
+    bool ok = false;
+    int exit_code = -1;
+    std::string err;
+};
+
+// Loads path with stderr going to a file, and gives back what was printed.
+load_result load(const std::string& path) {
+    std::string errfile = test_temp_dir() + "/stderr.txt";
+    std::fflush(stderr);
+    int saved = dup(2);
+    std::FILE* f = std::fopen(errfile.c_str(), "w");
+    dup2(fileno(f), 2);
+    load_result r;
+    r.ok = replay_load(path.c_str());
+    r.exit_code = replay_exit_code();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(f);
+    std::ifstream in(errfile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+load_result load_text(const std::string& text) {
+    std::string path = test_temp_dir() + "/script.txt";
+    std::ofstream(path) << text;
+    load_result r = load(path);
+    // Every message names the script.
+    if (!r.ok) {
+        EXPECT_NE(r.err.find("replay: " + path + ":"), std::string::npos) << r.err;
+    }
+    return r;
+}
+
+TEST(ReplayScript, NumbersAnIntCannotHoldAreRefusedAtTheirLine) {
+    const struct {
+        const char* script;
+        const char* message; // after "FILE:"
+    } cases[] = {
+        {"4294967297 quit\n", "1: not a frame: 4294967297"}, // not frame 1
+        {"2147483648 quit\n", "1: not a frame: 2147483648"},
+        {"1 expect curstate 0\n+2147483647 quit\n", "2: frame out of range: +2147483647"},
+        {"2147483000 expect curstate 0\n+700 quit\n", "2: frame out of range: +700"},
+        // An await met at once is the earliest its followers can come.
+        {"1 await stateframes 5 10\n+2147483647 quit\n", "2: frame out of range"},
+        {"1 key press 4294967297\n", "1: not a scan code: 4294967297"}, // not Escape
+        {"1 mouse move 2147483648 10\n", "1: use: mouse move X Y"},
+        {"1 mouse move 10 -2147483649\n", "1: use: mouse move X Y"},
+        {"1 mouse down 4294967296\n", "1: use: mouse move X Y | mouse down B"},
+        {"1 click 0 4294967296 10\n", "1: use: click B X Y"},
+        {"1 click 4294967296 10 10\n", "1: use: click B X Y"},
+        {"1 await curstate 0 4294967296\n", "1: not a frame count: 4294967296"},
+        {"1 expect curstate 4294967297\n", "1: not a number: 4294967297"},
+        {"0 dialog 4294967296 640 480\n", "1: use: 0 dialog DEVICE XRES YRES"},
+    };
+    for (const auto& c : cases) {
+        load_result r = load_text(c.script);
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_EQ(r.exit_code, 2) << c.script;
+        EXPECT_NE(r.err.find(std::string("script.txt:") + c.message), std::string::npos)
+            << c.script << r.err;
+    }
+}
+
+TEST(ReplayScript, TheWholeIntRangeLoads) {
+    const char* scripts[] = {
+        "2147483647 quit\n",
+        "1 mouse move 2147483647 -2147483648\n2 click 2 -2147483648 2147483647\n",
+        "1 expect curstate -2147483648\n1 expect stateframes 2147483647\n",
+        "1 await stateframes 5 2147483647\n+2147483646 quit\n",
+        "1 key press 255\n+2147483646 quit\n",
+    };
+    for (const char* s : scripts) {
+        load_result r = load_text(s);
+        EXPECT_TRUE(r.ok) << s << r.err;
+        EXPECT_EQ(r.exit_code, 0) << s;
+        EXPECT_EQ(r.err, "") << s;
+    }
+}
+
+TEST(ReplayScript, AFolderOrAMissingFileIsNoScript) {
+    std::string dir = test_temp_dir();
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir, "a folder, not a script"}, // it would read as an empty script and never end
+        {dir + "/none.txt", "cannot open"},
+    };
+    for (const auto& c : cases) {
+        load_result r = load(c.path);
+        EXPECT_FALSE(r.ok) << c.path;
+        EXPECT_EQ(r.exit_code, 2) << c.path;
+        EXPECT_EQ(r.err, "replay: " + c.path + ": " + c.message + "\n");
+    }
+    // A good script after a refused one starts clean.
+    load_result r = load_text("1 quit\n");
+    EXPECT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+} // namespace
