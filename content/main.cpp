@@ -76,6 +76,7 @@ constexpr rinkdata_writer writers[] = {
     write_skater,           // routine/: the skater's objects, images and poses
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt
+    write_catalogue_files,  // routine/: lwsfiles.txt, catagories.txt, seqlist.seq
 };
 // clang-format on
 

@@ -7,6 +7,8 @@
 #include "flow/menus.h"
 #include "flow/ripple.h"
 #include "flow/state.h"
+#include "game/routine/catalogue.h"
+#include "game/routine/program.h"
 #include "game/skater/createskater.h"
 
 #include <iterator>
@@ -40,9 +42,13 @@ constexpr const screen_ops* screen_list[] = {
 static_assert(std::size(screen_list) == statecount);
 
 // What start-up, shutdown, the main loop and the menus take from the game's subsystems (the
-// skater, the move catalogue and routine files, the scrapbook). None of them is built yet;
-// each is set here by name as it arrives, e.g. `.catalogue_read = catalogue_read`.
-constexpr game_hooks_t game_hooks_list = {};
+// skater, the move catalogue and routine files, the scrapbook), set here by name as each
+// arrives. The skater's and the scrapbook's are not built yet.
+constexpr game_hooks_t game_hooks_list = {
+    .seqlist_read = seqlist_read,
+    .catalogue_read = catalogue_read,
+    .catalogue_free = catalogue_free,
+};
 
 } // namespace
 

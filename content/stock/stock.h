@@ -13,3 +13,4 @@ void write_options(const std::string& outdir);          // options/options.cpp
 void write_skater(const std::string& outdir);           // skater/skater.cpp
 void write_bank(const std::string& outdir);             // sound/bank.cpp
 void write_tunes(const std::string& outdir);            // routine/tunes.cpp
+void write_catalogue_files(const std::string& outdir);  // routine/catalogue_files.cpp
