@@ -28,7 +28,26 @@ std::string make_minimal_data(const std::string& extra3) {
     return root;
 }
 
+std::string user_folder_for(const std::string& data) {
+    return (fs::path(data).parent_path() / "user").string();
+}
+
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
+    std::vector<std::string> all = args;
+    bool has_user = false;
+    std::string data;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        has_user = has_user || args[i] == "--user";
+        if (args[i] == "--data") data = fs::absolute(fs::path(workdir) / args[i + 1]).string();
+    }
+    if (!has_user) {
+        all.push_back("--user");
+        all.push_back(data.empty() ? test_temp_dir() : user_folder_for(data));
+    }
+    return run_rinkside_as_is(all, workdir);
+}
+
+game_run run_rinkside_as_is(const std::vector<std::string>& args, const std::string& workdir) {
     std::string errfile = test_temp_dir() + "/stderr.txt";
     std::vector<std::string> all = {RINKSIDE_PATH};
     all.insert(all.end(), args.begin(), args.end());
