@@ -1,17 +1,14 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/input_queue.h"
+#include "platform/instance_lock.h"
 #include "platform/monotonic_clock.h"
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
-#include <string>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -204,27 +201,9 @@ struct sdl_input final : input_service {
     }
 };
 
-struct flock_instance final : instance_service {
-    int fd = -1;
-    bool another_instance(const char* name) override {
-        const char* dir = std::getenv("XDG_RUNTIME_DIR");
-        std::string path = std::string(dir && *dir ? dir : "/tmp") + "/" + name + ".lock";
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return false; // no lock file: let the game run
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            bool held = errno == EWOULDBLOCK;
-            ::close(fd);
-            fd = -1;
-            return held;
-        }
-        return false; // held for the life of the process
-    }
-};
-
 sdl_video video;
 sdl_messages messages;
 sdl_input input;
-flock_instance instance;
 
 } // namespace
 
@@ -245,7 +224,7 @@ platform_services sdl_platform() {
     s.messages = &messages;
     s.clock = &monotonic_clock();
     s.input = &input;
-    s.instance = &instance;
+    s.instance = instance_lock();
     s.headless = false;
     return s;
 }

@@ -121,7 +121,8 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
     // RINK_KEEP_SHOTS=DIR keeps the shots for a person to look at.
     if (const char* keep = std::getenv("RINK_KEEP_SHOTS"))
         fs::copy(dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    EXPECT_EQ(read_text(data + "/config/options.txt"), "ANN\n3\n0\n");
+    EXPECT_EQ(read_text(user_folder_for(data) + "/config/options.txt"), "ANN\n3\n0\n");
+    EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n1\n") << "the data set was written";
 
     for (const char* shot : {"splash.png", "home.png", "options.png", "activities.png"}) {
         picture p;
@@ -184,7 +185,7 @@ TEST(MenuTour, LeavingOptionsAlwaysWritesTheFile) {
                                    "+0 quit\n");
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "leave.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n0\n");
+    EXPECT_EQ(read_text(user_folder_for(data) + "/config/options.txt"), "\n3\n0\n");
 }
 
 } // namespace

@@ -161,13 +161,24 @@ TEST_F(image_test, targa_origins_depths_and_fallbacks) {
     bad16[16] = 16;
     shortf.resize(shortf.size() - 1);
     rtl[17] = 0x10;
-    for (auto& [name, b] :
-         {std::pair{"d16.tga", bad16}, std::pair{"short.tga", shortf}, std::pair{"rtl.tga", rtl}}) {
-        FILE* f = fopen(name, "wb");
-        fwrite(b.data(), 1, b.size(), f);
+    struct bad_row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* problem;
+    };
+    const bad_row bad[] = {
+        {"d16.tga", bad16, "not a 24- or 32-bit targa"},
+        {"short.tga", shortf, "shorter than its pixels"},
+        {"rtl.tga", rtl, "a targa stored right to left"},
+        {"head.tga", {bytes.begin(), bytes.begin() + 17}, "shorter than a targa header"}};
+    for (const bad_row& r : bad) {
+        FILE* f = fopen(r.name, "wb");
+        fwrite(r.bytes.data(), 1, r.bytes.size(), f);
         fclose(f);
         int w, h;
-        EXPECT_EQ(image_load(name, &w, &h), nullptr) << name;
+        const char* problem = nullptr;
+        EXPECT_EQ(image_load(r.name, &w, &h, &problem), nullptr) << r.name;
+        EXPECT_STREQ(problem, r.problem) << r.name;
     }
     // A missing targa falls back to the zed image of the same stem.
     ASSERT_TRUE(zed_image_write_file("packed.zed", pic.data(), 5, 3));
@@ -180,7 +191,8 @@ TEST_F(image_test, targa_origins_depths_and_fallbacks) {
                   int a, b;
                   image_load("gone.tga", &a, &b);
               }).text,
-              "Error opening script file 'gone.zed'");
+              "Error opening script file 'gone.zed' (gone.tga: No such file or directory; "
+              "gone.zed: No such file or directory)");
     // The extension is compared exactly: ".JPG" is a targa.
     ASSERT_TRUE(tga_write_file("photo.JPG", pic.data(), 5, 3));
     p = image_load("photo.JPG", &w, &h);
@@ -326,7 +338,7 @@ TEST_F(image_test, pcx_palette_and_fallback) {
                   int w, h;
                   pcx_read("no.pcx", pl, &w, &h);
               }).text,
-              "can't open pcx file 'no.pcx'");
+              "can't open pcx file 'no.pcx' (No such file or directory)");
 }
 
 TEST_F(image_test, path_helpers) {
