@@ -107,7 +107,10 @@ TEST(MenuButtons, EveryButtonOfEveryMenuDoesSomething) {
         const std::string st = std::to_string(c.state);
         std::string data = make_minimal_data("state " + st + "\nstate2 " + st + "\n" + c.extra3);
         std::string dir = fs::path(data).parent_path().string();
-        write_file(data + "/config/options.txt", c.options);
+        // The player's own options, fresh for every case.
+        const std::string user = user_folder_for(data);
+        fs::remove_all(user);
+        write_file(user + "/config/options.txt", c.options);
         write_file(dir + "/walk.txt", std::string("1 await buttonphase 1 200\n") + "+1 click-on " +
                                           c.object + "\n" + c.after);
         game_run r = run_rinkside({"--headless", "--data", data, "--replay", "walk.txt"}, dir);
@@ -120,7 +123,7 @@ TEST(MenuButtons, EveryButtonOfEveryMenuDoesSomething) {
             EXPECT_EQ(r.err.find("replay:"), std::string::npos) << r.err;
         }
         if (c.options_after) {
-            EXPECT_EQ(read_text(data + "/config/options.txt"), c.options_after);
+            EXPECT_EQ(read_text(user + "/config/options.txt"), c.options_after);
         }
     }
 }

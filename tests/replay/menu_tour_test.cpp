@@ -158,7 +158,7 @@ TEST(MenuTour, TheHoverLabelGrowsWithTheScreen) {
         std::string dir = fs::path(data).parent_path().string();
         write_file(dir + "/label.txt", "1 expect curstate 0\n"
                                        "+0 await buttonphase 1 400\n"
-                                       "+1 mouse move 505 222\n" // over "Settings"
+                                       "+1 mouse move 505 262\n" // over "Settings"
                                        "+20 expect hoverlabel 'Change System Settings'\n"
                                        "+0 shot label.png\n"
                                        "+0 quit\n");
@@ -168,7 +168,7 @@ TEST(MenuTour, TheHoverLabelGrowsWithTheScreen) {
         ASSERT_TRUE(p.load(dir + "/label.png"));
         ASSERT_EQ(p.w, c.w);
         // Right of the skater, from the mouse down.
-        const int x0 = 300 * c.scale, y0 = 222 * c.h / 480, y1 = y0 + 24 * c.scale;
+        const int x0 = 300 * c.scale, y0 = 262 * c.h / 480, y1 = y0 + 24 * c.scale;
         EXPECT_EQ(p.longest_pink_run(x0, y0, p.w, y1, true), (8 * n + 4) * c.scale) << c.w;
         EXPECT_EQ(p.longest_pink_run(x0, y0, p.w, y1, false), 12 * c.scale) << c.w;
     }
