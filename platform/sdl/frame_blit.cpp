@@ -24,8 +24,7 @@ blit_rect blit_fit(int frame_w, int frame_h, int out_w, int out_h, bool whole_st
 
 namespace {
 
-// Each channel widened to 8 bits by repeating its top bits, then placed; the layout is fixed
-// at compile time so that a loop over a row vectorises.
+// Each channel widened to 8 bits by repeating its top bits, then placed.
 template <int layout> std::uint32_t convert(std::uint32_t p, const blit_format& fmt) {
     std::uint32_t r, g, b;
     if constexpr (layout == 1) {
@@ -84,6 +83,7 @@ bool frame_blitter::setup(int frame_w, int frame_h, int out_w, int out_h, const 
     frame_w_ = frame_w, frame_h_ = frame_h, out_w_ = out_w, out_h_ = out_h;
     whole_ = whole_steps;
     fmt_ = fmt;
+    tables_layout_ = -1;
     rect_ = blit_fit(frame_w, frame_h, out_w, out_h, whole_steps);
     step_ = rect_.w > 0 && rect_.w % frame_w == 0 && rect_.h == rect_.w / frame_w * frame_h
                 ? rect_.w / frame_w
@@ -116,24 +116,29 @@ void expand_row(T* d, const std::uint32_t* row, int frame_w, int step, const int
     }
 }
 
-template <int layout>
-void convert_row(std::uint32_t* out, const std::uint16_t* src, int n, const blit_format& fmt) {
-    for (int i = 0; i < n; ++i) out[i] = convert<layout>(src[i], fmt);
-}
-
 } // namespace
+
+// A pixel's two bytes widen independently: the bits that each gives to a channel (green
+// takes some of both) never overlap, so the destination pixel is the OR of one table entry
+// for the high byte and one for the low byte. Two tables of 256 entries stay in the
+// first-level cache, where one of 65,536 would not.
+void frame_blitter::make_tables(int layout) {
+    for (int i = 0; i < 256; ++i) {
+        hi_[i] = blit_pixel(static_cast<std::uint16_t>(i << 8), layout, fmt_);
+        lo_[i] = blit_pixel(static_cast<std::uint16_t>(i), layout, fmt_);
+    }
+    tables_layout_ = layout;
+}
 
 void frame_blitter::draw(const frame16& f, std::uint8_t* dst, int pitch) {
     if (!f.pixels || f.width != frame_w_ || f.height != frame_h_ || rect_.w <= 0) return;
+    if (f.layout != tables_layout_) make_tables(f.layout);
     int converted = -1; // the frame row now in row_
     for (int y = 0; y < rect_.h; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y) * frame_h_ / rect_.h);
         if (sy != converted) {
             const std::uint16_t* src = f.pixels + static_cast<std::ptrdiff_t>(sy) * f.pitch;
-            if (f.layout == 1)
-                convert_row<1>(row_.data(), src, frame_w_, fmt_);
-            else
-                convert_row<0>(row_.data(), src, frame_w_, fmt_);
+            for (int x = 0; x < frame_w_; ++x) row_[x] = hi_[src[x] >> 8] | lo_[src[x] & 255];
             converted = sy;
         }
         std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(rect_.y + y) * pitch +

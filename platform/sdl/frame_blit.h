@@ -59,6 +59,9 @@ private:
     int step_ = 0; // the whole multiple, 0 for any other scale
     blit_format fmt_;
     blit_rect rect_;
-    std::vector<int> xmap_;          // destination column -> frame column
-    std::vector<std::uint32_t> row_; // one frame row in the destination layout
+    std::vector<int> xmap_;                     // destination column -> frame column
+    std::vector<std::uint32_t> row_;            // one frame row in the destination layout
+    std::uint32_t hi_[256] = {}, lo_[256] = {}; // a pixel's high and low byte converted
+    int tables_layout_ = -1;                    // the frame layout they are for
+    void make_tables(int layout);
 };

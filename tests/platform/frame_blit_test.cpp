@@ -159,6 +159,28 @@ TEST(FrameBlitter, EveryDestinationPixelFromItsNearestFramePixel) {
     }
 }
 
+TEST(FrameBlitter, EveryPixelValueAsBlitPixelConvertsIt) {
+    // All 65,536 values in one 256 x 256 frame, drawn as they are, in each layout and format.
+    std::vector<std::uint16_t> frame(256 * 256);
+    for (int i = 0; i < 65536; ++i) frame[i] = static_cast<std::uint16_t>(i);
+    for (const blit_format& fmt : {xrgb8888, argb8888, abgr8888, rgb565, rgb555}) {
+        frame_blitter b; // one for both layouts: the second frame's layout differs
+        b.setup(256, 256, 256, 256, fmt, true);
+        for (int layout : {0, 1, 0}) {
+            frame16 f;
+            f.pixels = frame.data();
+            f.width = f.height = f.pitch = 256;
+            f.layout = layout;
+            canvas out(256, 256, fmt.bytes);
+            b.draw(f, out.px.data(), out.pitch);
+            for (int i = 0; i < 65536; ++i)
+                ASSERT_EQ(out.at(i % 256, i / 256),
+                          blit_pixel(static_cast<std::uint16_t>(i), layout, fmt))
+                    << std::hex << i << " layout " << layout;
+        }
+    }
+}
+
 TEST(FrameBlitter, SetupReportsEachChange) {
     frame_blitter b;
     EXPECT_TRUE(b.setup(640, 480, 1280, 1024, xrgb8888, true));

@@ -205,6 +205,9 @@ protected:
         fs::copy(std::string(bin ? bin : ".") + "/data", data, fs::copy_options::recursive);
         std::ofstream(data + "/config/config3.txt") << "selected 0\n";
         setenv("RINK_PRESENT_STATS", "1", 1);
+        // A lock of its own: a game running beside the test (another test's) is no other
+        // instance of this one.
+        setenv("XDG_RUNTIME_DIR", test_temp_dir().c_str(), 1);
     }
     void TearDown() override {
         unsetenv("RINK_PRESENT_STATS");
