@@ -136,13 +136,21 @@ void frame_blitter::draw(const frame16& f, std::uint8_t* dst, int pitch) {
     int converted = -1; // the frame row now in row_
     for (int y = 0; y < rect_.h; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y) * frame_h_ / rect_.h);
+        std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(rect_.y + y) * pitch +
+                          static_cast<std::ptrdiff_t>(rect_.x) * fmt_.bytes;
+        if (step_ == 1 && fmt_.bytes == 4) {
+            // As large as the frame: straight into the window, with no row in between.
+            const std::uint16_t* src = f.pixels + static_cast<std::ptrdiff_t>(sy) * f.pitch;
+            auto* out = reinterpret_cast<std::uint32_t*>(d);
+            for (int x = 0; x < frame_w_; ++x) out[x] = hi_[src[x] >> 8] | lo_[src[x] & 255];
+            continue;
+        }
         if (sy != converted) {
+            // Converted once, written to every window row it covers.
             const std::uint16_t* src = f.pixels + static_cast<std::ptrdiff_t>(sy) * f.pitch;
             for (int x = 0; x < frame_w_; ++x) row_[x] = hi_[src[x] >> 8] | lo_[src[x] & 255];
             converted = sy;
         }
-        std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(rect_.y + y) * pitch +
-                          static_cast<std::ptrdiff_t>(rect_.x) * fmt_.bytes;
         if (fmt_.bytes == 4)
             expand_row(reinterpret_cast<std::uint32_t*>(d), row_.data(), frame_w_, step_,
                        xmap_.data(), rect_.w);
