@@ -133,6 +133,11 @@ void frame_blitter::make_tables(int layout) {
 void frame_blitter::draw(const frame16& f, std::uint8_t* dst, int pitch) {
     if (!f.pixels || f.width != frame_w_ || f.height != frame_h_ || rect_.w <= 0) return;
     if (f.layout != tables_layout_) make_tables(f.layout);
+    // Locals, which the stores into the window cannot be taken to change.
+    const int frame_w = frame_w_;
+    const std::uint32_t* hi = hi_;
+    const std::uint32_t* lo = lo_;
+    std::uint32_t* row = row_.data();
     int converted = -1; // the frame row now in row_
     for (int y = 0; y < rect_.h; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y) * frame_h_ / rect_.h);
@@ -142,13 +147,13 @@ void frame_blitter::draw(const frame16& f, std::uint8_t* dst, int pitch) {
             // As large as the frame: straight into the window, with no row in between.
             const std::uint16_t* src = f.pixels + static_cast<std::ptrdiff_t>(sy) * f.pitch;
             auto* out = reinterpret_cast<std::uint32_t*>(d);
-            for (int x = 0; x < frame_w_; ++x) out[x] = hi_[src[x] >> 8] | lo_[src[x] & 255];
+            for (int x = 0; x < frame_w; ++x) out[x] = hi[src[x] >> 8] | lo[src[x] & 255];
             continue;
         }
         if (sy != converted) {
             // Converted once, written to every window row it covers.
             const std::uint16_t* src = f.pixels + static_cast<std::ptrdiff_t>(sy) * f.pitch;
-            for (int x = 0; x < frame_w_; ++x) row_[x] = hi_[src[x] >> 8] | lo_[src[x] & 255];
+            for (int x = 0; x < frame_w; ++x) row[x] = hi[src[x] >> 8] | lo[src[x] & 255];
             converted = sy;
         }
         if (fmt_.bytes == 4)
