@@ -250,6 +250,31 @@ bool probe_glx(probe_answer& a) {
     if (!dpy) return false;
     XSetErrorHandler(ignore_x_error); // a refused context is an answer, not the end
     const int screen = DefaultScreen(dpy);
+    // Mesa describes its renderer without a context, which saves making one and compiling
+    // the program (a fifth of the search on llvmpipe). Its OpenGL 3.0 (compatibility) runs
+    // the device's GLSL 1.30; the name is the one glGetString gives.
+    const char* ext = glXQueryExtensionsString(dpy, screen);
+    const bool mesa = ext && std::strstr(ext, "GLX_MESA_query_renderer");
+    if (mesa) {
+        const auto integer = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
+            glx_lookup("glXQueryRendererIntegerMESA"));
+        const auto string = reinterpret_cast<PFNGLXQUERYRENDERERSTRINGMESAPROC>(
+            glx_lookup("glXQueryRendererStringMESA"));
+        unsigned version[3] = {}, accelerated = 1;
+        const char* name = nullptr;
+        if (integer && string &&
+            integer(dpy, screen, 0, GLX_RENDERER_OPENGL_COMPATIBILITY_PROFILE_VERSION_MESA,
+                    version) &&
+            version[0] >= 3 &&
+            integer(dpy, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated) &&
+            (name = string(dpy, screen, 0, GLX_RENDERER_DEVICE_ID_MESA))) {
+            gl3d_renderer& out = a.renderers[0];
+            std::snprintf(out.name, sizeof out.name, "%s", name);
+            out.software = !accelerated || software_name(out.name);
+            a.count = 1;
+            return true;
+        }
+    }
     const int fb_attrs[] = {GLX_X_RENDERABLE,
                             True,
                             GLX_DRAWABLE_TYPE,
@@ -282,8 +307,7 @@ bool probe_glx(probe_answer& a) {
     if (!glXMakeContextCurrent(dpy, win, win, ctx)) return true;
     // Mesa says whether the renderer is a graphics card; other drivers are known by name.
     bool software = false;
-    const char* ext = glXQueryExtensionsString(dpy, screen);
-    if (ext && std::strstr(ext, "GLX_MESA_query_renderer")) {
+    if (mesa) {
         const auto query = reinterpret_cast<PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC>(
             glx_lookup("glXQueryCurrentRendererIntegerMESA"));
         unsigned accelerated = 1;

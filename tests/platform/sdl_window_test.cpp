@@ -1,14 +1,18 @@
 // The real platform in a real window, on a private X server (skipped where Xvfb is not
 // installed): the pointer's absolute position reaches the game as frame pixels, and the
 // game on the software path runs without an OpenGL driver in its process.
+#include "platform/gl3d.h"
 #include "platform/sdl/sdl_platform.h"
 #include "tests/support/fatal_capture.h"
 #include "tests/support/xvfb.h"
 
+#include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +145,36 @@ TEST_F(Pointer, WindowedPositionIsTheFramePixel) {
         EXPECT_EQ(ws.mouse_x, m.px);
         EXPECT_EQ(ws.mouse_y, m.py);
     }
+}
+
+// --- The renderer search ---------------------------------------------------------------
+
+TEST_F(RealWindow, SearchNamesTheRendererAContextReports) {
+    gl3d_renderer found[1];
+    const int n = gl3d_probe_renderers(false, found, 1);
+    // A context in this process, made as the OpenGL device makes its own.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* w = SDL_CreateWindow("rinkside search test", 0, 0, 16, 16,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        EXPECT_EQ(n, 0) << "the search found " << found[0].name << " where no context can be made";
+    } else {
+        ASSERT_EQ(n, 1);
+        const auto get_string =
+            reinterpret_cast<const GLubyte* (*)(GLenum)>(SDL_GL_GetProcAddress("glGetString"));
+        const auto* name = reinterpret_cast<const char*>(get_string(GL_RENDERER));
+        EXPECT_STREQ(found[0].name, name);
+        if (std::strstr(name, "llvmpipe")) {
+            EXPECT_TRUE(found[0].software);
+        }
+        SDL_GL_DeleteContext(ctx);
+    }
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // --- No OpenGL on the software path ----------------------------------------------------
