@@ -466,7 +466,19 @@ bool sdl_platform_start() {
     gl3d_probe_start(false);
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The game reads keys by scan code and never SDL's text input, so the X input method
+    // that SDL opens needs no compose table; reading and parsing the locale's is most of
+    // SDL's start on X11. An empty one while SDL starts, then the user's setting again
+    // (GTK's dialogs read it for typing).
+    const char* compose = std::getenv("XCOMPOSEFILE");
+    const std::string kept = compose ? compose : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (compose)
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    if (!started) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return false;
     }
