@@ -171,10 +171,10 @@ TEST_F(RealWindow, SearchNamesTheRendererAContextReports) {
         if (std::strstr(name, "llvmpipe")) {
             EXPECT_TRUE(found[0].software);
         }
-        SDL_GL_DeleteContext(ctx);
     }
-    SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The window and its context stay to the end of the process, as the game's device keeps
+    // its own: SDL unloads the driver with the last OpenGL window, and the leak checker then
+    // cannot tell what the driver keeps for its life by the library's name.
 }
 
 // --- No OpenGL on the software path ----------------------------------------------------
