@@ -41,6 +41,10 @@ present_way present_setting() {
     return present_way::automatic;
 }
 
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // True when an X window manager runs (one answers for full-screen requests). Without one,
 // SDL would wait in vain for an answer to its full-screen request.
 bool window_manager_running() {
@@ -63,9 +67,13 @@ bool window_manager_running() {
         return found;
     };
     Window wm = 0, self = 0;
-    // The manager's window names itself too; a property left by one that has gone does not.
+    // The manager's window names itself too; a property left by one that has gone names a
+    // window that no longer exists, which is an X error to ignore rather than the end.
+    const auto previous = XSetErrorHandler(ignore_x_error);
     if (check != None && child_of(DefaultRootWindow(dpy), &wm) && child_of(wm, &self))
         running = self == wm;
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(dpy);
     return running;
 }
