@@ -106,7 +106,9 @@ struct sdl_video final : video_service {
     frame_blitter blitter;
     bool repaint_all = true; // the window's pixels were lost or remade: borders too
     SDL_Surface* last_surface = nullptr;
-    bool surface_warned = false;
+    static bool drawable(const SDL_PixelFormat* pf) {
+        return pf->BytesPerPixel == 2 || pf->BytesPerPixel == 4;
+    }
 
     // The pointer, in frame pixels: the frame's size and the last position reported.
     int frame_w = 0, frame_h = 0;
@@ -161,9 +163,19 @@ struct sdl_video final : video_service {
         if (!use_renderer) {
             // SDL's own fallback for the window's pixels would be a renderer again.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            if (!SDL_GetWindowSurface(window)) {
+            const SDL_Surface* surface = SDL_GetWindowSurface(window);
+            if (!surface) {
                 std::fprintf(stderr, "SDL_GetWindowSurface: %s\n", SDL_GetError());
                 return false;
+            }
+            if (!drawable(surface->format)) {
+                // A rare window format (3 bytes a pixel): SDL's software renderer draws it.
+                renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+                if (!renderer) {
+                    std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+                    return false;
+                }
+                use_renderer = true;
             }
         }
         SDL_RaiseWindow(window);
@@ -287,13 +299,7 @@ struct sdl_video final : video_service {
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s) return;
         const SDL_PixelFormat* pf = s->format;
-        if (pf->BytesPerPixel != 2 && pf->BytesPerPixel != 4) {
-            if (!surface_warned)
-                std::fprintf(stderr, "rinkside: a window of %d bytes a pixel cannot be drawn\n",
-                             pf->BytesPerPixel);
-            surface_warned = true;
-            return;
-        }
+        if (!drawable(pf)) return;
         blit_format fmt;
         fmt.bytes = pf->BytesPerPixel;
         fmt.rshift = pf->Rshift, fmt.gshift = pf->Gshift, fmt.bshift = pf->Bshift;
