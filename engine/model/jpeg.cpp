@@ -97,6 +97,7 @@ uint8_t* jpeg_read(const char* path, int offset, int* width, int* height) {
     }
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
+    // Refused here, before jpeg_start_decompress allocates for the whole picture.
     long long w = cinfo.image_width, h = cinfo.image_height;
     if (w * h > jpeg_max_pixels) {
         jpeg_destroy_decompress(&cinfo);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -234,6 +235,55 @@ TEST_F(image_test, jpeg_round_trip_and_costume_offset) {
     });
     EXPECT_NE(e.text.find("junk.jpg"), std::string::npos) << e.text;
     EXPECT_EQ(e.caption, "Error");
+}
+
+// A small photo whose frame header claims another size: the reader takes the size from the
+// header, so the cap is met before there is anything to decode.
+TEST_F(image_test, jpeg_larger_than_the_cap_is_refused_before_decoding) {
+    std::vector<uint8_t> rgb = test_picture(16, 8);
+    jpeg_write("small.jpg", 90, rgb.data(), 16, 8, 0, nullptr);
+    std::FILE* f = std::fopen("small.jpg", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    size_t sof = 0;
+    for (size_t i = 2; i + 9 < bytes.size() && !sof; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) sof = i;
+    ASSERT_NE(sof, 0u);
+
+    struct row {
+        int w, h;
+        bool loads;
+    };
+    const row rows[] = {{2048, 2048, true}, {2049, 2048, false}, {2048, 2049, false},
+                        {65500, 64, true},  {65500, 65, false},  {65500, 65500, false}};
+    static_assert(2048LL * 2048 == jpeg_max_pixels);
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << " x " << r.h);
+        bytes[sof + 5] = uint8_t(r.h >> 8);
+        bytes[sof + 6] = uint8_t(r.h);
+        bytes[sof + 7] = uint8_t(r.w >> 8);
+        bytes[sof + 8] = uint8_t(r.w);
+        f = std::fopen("big.jpg", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        int w = 0, h = 0;
+        if (r.loads) {
+            // What the short stream does not cover decodes as grey; the size is the header's.
+            uint8_t* p = jpeg_read("big.jpg", 0, &w, &h);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(w, r.w);
+            EXPECT_EQ(h, r.h);
+            mem_free(p);
+        } else {
+            fatal_error e = expect_fatal([&] { jpeg_read("big.jpg", 0, &w, &h); });
+            EXPECT_EQ(e.caption, "Error");
+            EXPECT_EQ(e.text, "'big.jpg' is too large: " + std::to_string(r.w) + " x " +
+                                  std::to_string(r.h));
+        }
+    }
 }
 
 TEST_F(image_test, writetga16_widens_to_a_jpeg) {
