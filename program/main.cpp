@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         services = sdl_platform();
         services.audio = sdl_audio_create();
     }
-    services.midi = fluidsynth_midi_create(services.audio);
+    services.midi = fluidsynth_midi_create(services.audio, !opt.headless);
     services.gl3d = gl3d_create(opt.headless);
     services.dialogs = opt.headless ? headless_dialogs() : gtk_dialogs_create();
     platform_install(services);
