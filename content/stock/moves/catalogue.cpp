@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -229,6 +228,16 @@ struct move_def {
 // ---- openings, connecting moves, spirals, footwork and finals: recipes ------------------
 
 // clang-format off
+// The bank's calls and swishes the catalogue plays (app/sound_ids.h names the ranges).
+constexpr int coach_lovely = snd_coach_first + 1, coach_great_jump = snd_coach_first + 2,
+              coach_spin = snd_coach_first + 3, coach_here_we_go = snd_coach_first + 4,
+              coach_wonderful = snd_coach_first + 6, coach_keep_going = snd_coach_first + 7,
+              coach_bravo = snd_coach_last;
+// The ten blade swishes, the two runs of five as one.
+constexpr int swish(int k) {
+    return k < 5 ? snd_blade_swish_first + k : snd_blade_swish2_first + k - 5;
+}
+
 struct recipe_row {
     const char* scene;
     int category;
@@ -239,63 +248,64 @@ struct recipe_row {
 // Openings begin still in their pose and hold it; the rest start from the glide.
 const std::vector<recipe_row>& recipes() {
     static const std::vector<recipe_row> t = {
-        {"open_v.lws",      cat_opening,     "open_v",     snd_coach_first + 4, snd_none,
-         "hold_open to_ready push_off stroke settle"},
-        {"open_heart.lws",  cat_opening,     "open_heart", snd_coach_first + 4, snd_none,
-         "hold_open to_ready push_off stroke settle"},
-        {"open_curl.lws",   cat_opening,     "open_curl",  snd_coach_first + 4, snd_none,
-         "hold_open unfurl to_ready push_off stroke settle"},
-        {"open_reach.lws",  cat_opening,     "open_reach", snd_coach_first + 4, snd_none,
-         "hold_open to_ready push_off stroke settle"},
-        {"open_bow.lws",    cat_opening,     "open_bow",   snd_coach_first + 4, snd_none,
-         "hold_open to_ready push_off stroke settle"},
-        {"strokes.lws",     cat_connecting,  nullptr,      snd_blade_swish_first,     snd_blade_swish_first,
+        //  scene              category          start pose     editor sound       start sound
+        {"open_v.lws",       cat_opening,      "open_v",      coach_here_we_go,  snd_none,
+         "hold_open to_ready push_off curve_l stroke ~stroke settle"},
+        {"open_heart.lws",   cat_opening,      "open_heart",  coach_here_we_go,  snd_none,
+         "hold_open to_ready push_off curve_l stroke ~stroke settle"},
+        {"open_curl.lws",    cat_opening,      "open_curl",   coach_here_we_go,  snd_none,
+         "hold_open unfurl to_ready push_off curve_l stroke ~stroke settle"},
+        {"open_reach.lws",   cat_opening,      "open_reach",  coach_here_we_go,  snd_none,
+         "hold_open to_ready push_off curve_l stroke ~stroke settle"},
+        {"open_bow.lws",     cat_opening,      "open_bow",    coach_here_we_go,  snd_none,
+         "hold_open to_ready push_off curve_l stroke ~stroke settle"},
+        {"strokes.lws",      cat_connecting,   nullptr,       swish(0),          swish(0),
          "stroke ~stroke settle"},
-        {"power.lws",       cat_connecting,  nullptr,      snd_blade_swish_first + 1, snd_blade_swish_first + 1,
+        {"power.lws",        cat_connecting,   nullptr,       swish(1),          swish(1),
          "stroke ~stroke stroke ~stroke settle"},
-        {"xo_left.lws",     cat_connecting,  nullptr,      snd_blade_swish_first + 2, snd_blade_swish_first + 2,
+        {"xo_left.lws",      cat_connecting,   nullptr,       swish(2),          swish(2),
          "xo_in xo*2 xo_out"},
-        {"xo_left_u.lws",   cat_connecting,  nullptr,      snd_blade_swish_first + 3, snd_blade_swish_first + 3,
+        {"xo_left_u.lws",    cat_connecting,   nullptr,       swish(3),          swish(3),
          "xo_in xo*4 xo_out"},
-        {"xo_right.lws",    cat_connecting,  nullptr,      snd_blade_swish_first + 2, snd_blade_swish_first + 2,
+        {"xo_right.lws",     cat_connecting,   nullptr,       swish(2),          swish(2),
          "~xo_in ~xo*2 xo_out"},
-        {"xo_right_u.lws",  cat_connecting,  nullptr,      snd_blade_swish_first + 3, snd_blade_swish_first + 3,
+        {"xo_right_u.lws",   cat_connecting,   nullptr,       swish(3),          swish(3),
          "~xo_in ~xo*4 xo_out"},
-        {"back_xo.lws",     cat_connecting,  nullptr,      snd_blade_swish_first + 4, snd_blade_swish_first + 4,
+        {"back_xo.lws",      cat_connecting,   nullptr,       swish(4),          swish(4),
          "mohawk bxo_in bxo*3 front stroke settle"},
-        {"three_turn.lws",  cat_connecting,  nullptr,      snd_blade_swish2_first, snd_blade_swish2_first,
+        {"three_turn.lws",   cat_connecting,   nullptr,       swish(5),          swish(5),
          "stroke three front stroke settle"},
-        {"mohawk.lws",      cat_connecting,  nullptr,      snd_blade_swish2_first + 1, snd_blade_swish2_first + 1,
+        {"mohawk.lws",       cat_connecting,   nullptr,       swish(6),          swish(6),
          "stroke mohawk front ~stroke settle"},
-        {"eagle.lws",       cat_connecting,  nullptr,      snd_coach_first + 1, snd_blade_swish2_first + 2,
+        {"eagle.lws",        cat_connecting,   nullptr,       coach_lovely,      swish(7),
          "stroke eagle settle"},
-        {"edges.lws",       cat_connecting,  nullptr,      snd_coach_first + 1, snd_blade_swish2_first + 3,
+        {"edges.lws",        cat_connecting,   nullptr,       coach_lovely,      swish(8),
          "stroke edges settle"},
-        {"swizzles.lws",    cat_connecting,  nullptr,      snd_blade_swish2_first + 4, snd_blade_swish2_first + 4,
+        {"swizzles.lws",     cat_connecting,   nullptr,       swish(9),          swish(9),
          "swizzle*4 settle"},
-        {"spiral.lws",      cat_spiral,      nullptr,      snd_coach_first + 1, snd_none,
+        {"spiral.lws",       cat_spiral,       nullptr,       coach_lovely,      snd_none,
          "stroke ~stroke spiral_in spiral_hold spiral_out settle"},
-        {"back_spiral.lws", cat_spiral,      nullptr,      snd_coach_first + 1, snd_none,
+        {"back_spiral.lws",  cat_spiral,       nullptr,       coach_lovely,      snd_none,
          "stroke mohawk back_spiral_hold front stroke settle"},
-        {"y_spiral.lws",    cat_spiral,      nullptr,      snd_coach_first + 6, snd_none,
+        {"y_spiral.lws",     cat_spiral,       nullptr,       coach_wonderful,   snd_none,
          "stroke ~stroke y_spiral_hold spiral_out settle"},
-        {"catch_spiral.lws",cat_spiral,      nullptr,      snd_coach_first + 6, snd_none,
+        {"catch_spiral.lws", cat_spiral,       nullptr,       coach_wonderful,   snd_none,
          "stroke ~stroke catch_spiral_hold spiral_out settle"},
-        {"charlotte.lws",   cat_spiral,      nullptr,      snd_coach_first + 6, snd_none,
+        {"charlotte.lws",    cat_spiral,       nullptr,       coach_wonderful,   snd_none,
          "stroke ~stroke charlotte_hold spiral_out settle"},
-        {"steps_line.lws",  cat_combination, nullptr,      snd_coach_first + 7, snd_blade_swish_first,
+        {"steps_line.lws",   cat_combination,  nullptr,       coach_keep_going,  swish(0),
          "stroke straight steps chasse turns twizzle ~steps ~turns chasse settle"},
-        {"steps_circle.lws",cat_combination, nullptr,      snd_coach_first + 7, snd_blade_swish_first + 1,
+        {"steps_circle.lws", cat_combination,  nullptr,       coach_keep_going,  swish(1),
          "stroke curve_l steps turns twizzle chasse steps turns settle"},
-        {"steps_serp.lws",  cat_combination, nullptr,      snd_coach_first + 7, snd_blade_swish_first + 2,
+        {"steps_serp.lws",   cat_combination,  nullptr,       coach_keep_going,  swish(2),
          "stroke curve_l steps turns curve_r ~steps ~turns curve_l twizzle settle"},
-        {"final_up.lws",    cat_final,       nullptr,      snd_coach_last, snd_crowd_pleaser,
+        {"final_up.lws",     cat_final,        nullptr,       coach_bravo,       snd_crowd_pleaser,
          "stroke stop final_up_hold"},
-        {"final_kneel.lws", cat_final,       nullptr,      snd_coach_last, snd_crowd_pleaser,
+        {"final_kneel.lws",  cat_final,        nullptr,       coach_bravo,       snd_crowd_pleaser,
          "stroke stop final_kneel_hold"},
-        {"final_bow.lws",   cat_final,       nullptr,      snd_coach_last, snd_crowd_pleaser,
+        {"final_bow.lws",    cat_final,        nullptr,       coach_bravo,       snd_crowd_pleaser,
          "stroke stop final_bow_hold"},
-        {"final_lunge.lws", cat_final,       nullptr,      snd_coach_last, snd_crowd_pleaser,
+        {"final_lunge.lws",  cat_final,        nullptr,       coach_bravo,       snd_crowd_pleaser,
          "stroke ~stroke lunge_stop final_lunge_hold"},
     };
     return t;
@@ -422,9 +432,11 @@ const std::vector<phase>& entry_phases(entry e) {
 
 // The landing trios: clean, stumble, fall. Every take-off ends on touching down in the same
 // pose, speed and heading, so every take-off of a kind can share its trio.
-constexpr const char* edge_landings[3] = {"land_edge.lws", "land_edge_stum.lws", "land_edge_fall.lws"};
+constexpr const char* edge_landings[3] = {"land_edge.lws", "land_edge_stum.lws",
+                                         "land_edge_fall.lws"};
 constexpr const char* toe_landings[3] = {"land_toe.lws", "land_toe_stum.lws", "land_toe_fall.lws"};
-constexpr const char* split_landings[3] = {"land_split.lws", "land_split_stum.lws", "land_split_fall.lws"};
+constexpr const char* split_landings[3] = {"land_split.lws", "land_split_stum.lws",
+                                          "land_split_fall.lws"};
 
 struct jump_row {
     const char* scene;
@@ -457,9 +469,9 @@ const std::vector<jump_row>& jumps() {
         {"lutz.lws",       cat_toe_jump,   entry::lutz,    "air",       1.0f, 14,  45},
         {"lutz2.lws",      cat_toe_jump,   entry::lutz,    "air_tight", 2.0f, 16,  65},
         {"lutz3.lws",      cat_toe_jump,   entry::lutz,    "air_tight", 3.0f, 20,  85},
-        {"split.lws",      cat_split_jump, entry::forward, "split",     0.5f, 17,  30},
-        {"stag.lws",       cat_split_jump, entry::forward, "stag",      0.5f, 17,  35},
-        {"straddle.lws",   cat_split_jump, entry::forward, "straddle",  0.5f, 17,  40},
+        {"split.lws",      cat_split_jump, entry::forward, "split",     0.5f, 20,  30},
+        {"stag.lws",       cat_split_jump, entry::forward, "stag",      0.5f, 20,  35},
+        {"straddle.lws",   cat_split_jump, entry::forward, "straddle",  0.5f, 20,  40},
     };
     return t;
 }
@@ -470,10 +482,11 @@ constexpr float touchdown_speed = 6.5f;
 constexpr float touchdown_facing = 180; // she lands backward
 
 move_def take_off(const jump_row& j) {
+    constexpr ease early = ease::early, smooth = ease::smooth, late = ease::late;
     move_def m;
     m.scene = j.scene;
     m.category = j.category;
-    m.editor_sound = snd_coach_first + 2; // "Great jump!"
+    m.editor_sound = coach_great_jump;
     m.diff = j.diff;
     m.landings = j.category == cat_toe_jump     ? toe_landings
                  : j.category == cat_split_jump ? split_landings
@@ -485,10 +498,12 @@ move_def take_off(const jump_row& j) {
     // landing, which makes exactly the jump's turns in the air.
     const float turns = j.revolutions * 360;
     const float rate = turns / static_cast<float>(j.air - 3);
-    //                 frames       pose           speed            gain turn spin   face
-    m.phases.push_back({3, j.air_pose, touchdown_speed, 0, 0, -rate, 0, ease::early, true});
-    m.phases.push_back({j.air - 6, "", keep, 0, 0, -rate, 0, ease::smooth, true});
-    m.phases.push_back({3, "touchdown", keep, 0, 0, 0, 0, ease::late, true});
+    // clang-format off
+    //                  frames     pose         speed            gain turn spin   face how
+    m.phases.push_back({3,         j.air_pose,  touchdown_speed, 0,   0,   -rate, 0,   early, true});
+    m.phases.push_back({j.air - 6, "",          keep,            0,   0,   -rate, 0,   smooth, true});
+    m.phases.push_back({3,         "touchdown", keep,            0,   0,   0,     0,   late, true});
+    // clang-format on
     return m;
 }
 
@@ -542,28 +557,28 @@ move_def landing(const char* scene, int category, int kind) {
 struct spin_row {
     const char* scene;
     int category;
-    const char* positions[3]; // held in turn (nullptr: no more)
-    float revolutions;        // in each position
-    float rate;               // revolutions a second
-    bool flying;
-    bool final_pose;          // ends standing in a pose instead of gliding out
+    const char* positions; // held in turn, separated by blanks
+    float revolutions;     // in each position
+    float rate;            // revolutions a second
+    bool flying;           // a leap into the first position
+    bool final_pose;       // ends standing in a pose instead of gliding out
 };
 const std::vector<spin_row>& spins() {
     static const std::vector<spin_row> t = {
-        //  scene             category          positions                                  revs rate  fly    final
-        {"scratch.lws",      cat_spin,        {"scratch", nullptr, nullptr},              7,  3.6f, false, false},
-        {"pirouette.lws",    cat_spin,        {"scratch_up", nullptr, nullptr},           7,  3.4f, false, false},
-        {"sit_spin.lws",     cat_spin,        {"sit_spin", nullptr, nullptr},             6.5f, 2.6f, false, false},
-        {"back_sit.lws",     cat_spin,        {"back_sit", nullptr, nullptr},             6.5f, 2.5f, false, false},
-        {"camel.lws",        cat_spin,        {"camel", nullptr, nullptr},                6.5f, 2.4f, false, false},
-        {"back_camel.lws",   cat_spin,        {"back_camel", nullptr, nullptr},           6.5f, 2.4f, false, false},
-        {"layback.lws",      cat_spin,        {"layback", nullptr, nullptr},              6.5f, 2.8f, false, false},
-        {"biellmann.lws",    cat_spin,        {"biellmann", nullptr, nullptr},            6.5f, 2.8f, false, false},
-        {"fly_camel.lws",    cat_spin,        {"back_camel", nullptr, nullptr},           6.5f, 2.4f, true,  false},
-        {"fly_sit.lws",      cat_spin,        {"back_sit", nullptr, nullptr},             6.5f, 2.5f, true,  false},
-        {"combo_spin.lws",   cat_combination, {"camel", "sit_spin", "scratch"},           4,  2.8f, false, false},
-        {"change_spin.lws",  cat_combination, {"sit_spin", "back_sit", "back_camel"},     4,  2.5f, false, false},
-        {"final_spin.lws",   cat_final,       {"scratch", "scratch_up", nullptr},         4,  3.4f, false, true},
+        //  scene           category         positions                       revs  rate  fly    final
+        {"scratch.lws",     cat_spin,        "scratch",                      7,    3.6f, false, false},
+        {"pirouette.lws",   cat_spin,        "scratch_up",                   7,    3.4f, false, false},
+        {"sit_spin.lws",    cat_spin,        "sit_spin",                     6.5f, 2.6f, false, false},
+        {"back_sit.lws",    cat_spin,        "back_sit",                     6.5f, 2.5f, false, false},
+        {"camel.lws",       cat_spin,        "camel",                        6.5f, 2.4f, false, false},
+        {"back_camel.lws",  cat_spin,        "back_camel",                   6.5f, 2.4f, false, false},
+        {"layback.lws",     cat_spin,        "layback",                      6.5f, 2.8f, false, false},
+        {"biellmann.lws",   cat_spin,        "biellmann",                    6.5f, 2.8f, false, false},
+        {"fly_camel.lws",   cat_spin,        "back_camel",                   6.5f, 2.4f, true,  false},
+        {"fly_sit.lws",     cat_spin,        "back_sit",                     6.5f, 2.5f, true,  false},
+        {"combo_spin.lws",  cat_combination, "camel sit_spin scratch",       4,    2.8f, false, false},
+        {"change_spin.lws", cat_combination, "sit_spin back_sit back_camel", 4,    2.5f, false, false},
+        {"final_spin.lws",  cat_final,       "scratch scratch_up",           4,    3.4f, false, true},
     };
     return t;
 }
@@ -573,29 +588,34 @@ move_def spin(const spin_row& r) {
     move_def m;
     m.scene = r.scene;
     m.category = r.category;
-    m.editor_sound = snd_coach_first + 3; // "Beautiful spin!"
-    m.start_sound = r.final_pose ? snd_crowd_pleaser : snd_blade_swish_first + 3;
+    m.editor_sound = coach_spin;
+    m.start_sound = r.final_pose ? snd_crowd_pleaser : swish(3);
     m.phases = recipe("stroke");
+    std::vector<std::string> positions;
+    std::istringstream words(r.positions);
+    for (std::string w; words >> w;) positions.push_back(w);
     // The spin phases' rates are written as shares of the spin's own rate, worked out below.
     const size_t first = m.phases.size();
-    //                       frames pose           speed gain turn   spin  face
+    // clang-format off
     if (r.flying) {
-        m.phases.push_back({10, "prep_l", 4.6f, 0, -1.4f, 0, 0});
-        m.phases.push_back({4, "spring_l", 4.0f, 0, 0, 0, 0});
-        m.phases.push_back({5, "split", 4.0f, 0, 0, 0.5f, 0, ease::early, true});
-        m.phases.push_back({7, "air", keep, 0, 0, 1, 0, ease::smooth, true});
+        //                  frames pose            speed gain turn   spin  face
+        m.phases.push_back({10,    "prep_l",       4.6f, 0,  -1.4f,  0,    0});
+        m.phases.push_back({4,     "spring_l",     4.0f, 0,   0,     0,    0});
+        m.phases.push_back({6,     "stag",         4.0f, 0,   0,     0.5f, 0, ease::early, true});
+        m.phases.push_back({10,    "air",          keep, 0,   0,     1,    0, ease::smooth, true});
         // Down into the position, the travel stopping at once.
-        m.phases.push_back({4, r.positions[0], 0, 0, 0, 1, 0});
+        m.phases.push_back({4,     positions[0], 0,    0,   0,     1,    0});
     } else {
-        m.phases.push_back({12, "spin_in", 3.0f, 0, -3.6f, 0, 0});
+        m.phases.push_back({12,    "spin_in",      3.0f, 0,  -3.6f,  0,    0});
         // The turning starts as the travel stops, then gathers speed.
-        m.phases.push_back({6, r.positions[0], 0, 0, 0, 0.5f, 0});
-        m.phases.push_back({6, "", 0, 0, 0, 1, 0});
+        m.phases.push_back({6,     positions[0], 0,    0,   0,     0.5f, 0});
+        m.phases.push_back({6,     "",             0,    0,   0,     1,    0});
     }
+    // clang-format on
     const float nominal = r.rate * 12; // degrees a frame
-    for (int k = 0; k < 3 && r.positions[k]; ++k) {
+    for (size_t k = 0; k < positions.size(); ++k) {
         int frames = static_cast<int>(std::lround(r.revolutions * 360 / nominal));
-        if (k > 0) m.phases.push_back({10, r.positions[k], 0, 0, 0, 1, 0});
+        if (k > 0) m.phases.push_back({10, positions[k], 0, 0, 0, 1, 0});
         m.phases.push_back({frames, "", 0, 0, 0, 1, 0});
     }
     if (r.final_pose) {
@@ -673,13 +693,29 @@ void write_move(const std::string& dir, const move_def& m) {
 
 // The star's favourite routine, by scene name; the music is the program's tune.
 constexpr int routine_tune = 3;
+// clang-format off
 constexpr const char* favourite_routine[] = {
-    "open_v.lws",     "xo_right.lws", "xo_left_u.lws",  "strokes.lws",  "axel2.lws",
-    "land_edge.lws",  "camel.lws",    "back_xo.lws",    "lutz3.lws",    "land_toe.lws",
-    "spiral.lws",     "xo_left.lws",  "flip2.lws",      "land_toe.lws", "steps_serp.lws",
-    "back_xo.lws",    "split.lws",    "land_split.lws", "salchow3.lws", "land_edge.lws",
-    "combo_spin.lws", "back_xo.lws",  "toeloop2.lws",   "land_toe.lws", "final_spin.lws",
+    "open_v.lws",
+    "strokes.lws",
+    "axel2.lws", "land_edge.lws",
+    "xo_left.lws",
+    "eagle.lws",
+    "camel.lws",
+    "lutz3.lws", "land_toe.lws",
+    "spiral.lws",
+    "xo_right_u.lws",
+    "flip2.lws", "land_toe.lws",
+    "steps_serp.lws",
+    "xo_right_u.lws",
+    "split.lws", "land_split.lws",
+    "xo_left_u.lws",
+    "salchow3.lws", "land_edge.lws",
+    "combo_spin.lws",
+    "xo_left_u.lws",
+    "toeloop2.lws", "land_toe.lws",
+    "final_spin.lws",
 };
+// clang-format on
 
 std::string lwsfiles_txt(const std::vector<move_def>& moves) {
     std::string t =
@@ -744,22 +780,6 @@ std::string seqlist_seq(const std::vector<move_def>& moves) {
 
 void write_moves(const std::string& outdir) {
     const std::string dir = outdir + "/routine";
-    if (std::getenv("RINK_ONE")) {
-        move_def g;
-        g.scene = "one.lws";
-        g.start = {std::getenv("RINK_ONE"), 0, 0};
-        write_move(dir, g);
-        return;
-    }
-    if (std::getenv("RINK_GALLERY")) {
-        move_def g;
-        g.scene = "posegallery.lws";
-        for (const char* n : pose_names()) {
-            g.phases.push_back({5, n, 0});
-            g.phases.push_back({5, "", 0});
-        }
-        write_move(dir, g);
-    }
     std::vector<move_def> moves = catalogue();
     for (const move_def& m : moves) write_move(dir, m);
     write_text_file(dir + "/lwsfiles.txt", lwsfiles_txt(moves));

@@ -11,7 +11,6 @@
 // A stance by name; "~name" is its mirror image (left and right exchanged). Unknown names
 // end rinkdata with a message.
 const stance& stance_named(const std::string& name);
-std::vector<const char*> pose_names();
 
 // How a phase moves from the stance before it to its own.
 enum class ease { smooth, linear, early, late };

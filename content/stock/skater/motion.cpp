@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -435,15 +433,6 @@ solution solve(const stance& s, double lean, double facing) {
     }
     posed p = pose_skeleton(s, base, g);
     solution out = {place(p, true), p};
-    if (std::getenv("RINK_DEBUG")) {
-        euler3 e = to_euler(out.body.rot, nullptr);
-        lows l = lowest(p, out.body, view);
-        std::fprintf(stderr,
-                     "knee %.1f %.1f ankle %.1f %.1f rot %.1f %.1f %.1f shift %.2f %.2f %.2f low "
-                     "%.2f %.2f all %.2f\n",
-                     g.knee[0], g.knee[1], g.ankle[0], g.ankle[1], e.h, e.p, e.b, out.body.shift.x,
-                     out.body.shift.y, out.body.shift.z, l.blade[0], l.blade[1], l.all);
-    }
     return out;
 }
 
