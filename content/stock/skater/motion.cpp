@@ -1,3 +1,8 @@
+// How a frame becomes keys: the skeleton is posed by the stance's turns, tipped over the
+// supporting blades until her weight is over them, moved so that those blades sit under
+// loconull and stand on the ice, with the planted knees and the level ankles found by search;
+// then every node's angles become keys, thinned by fitting the engine's own splines to every
+// frame.
 #include "content/stock/skater/motion.h"
 
 #include "app/numbers.h"
