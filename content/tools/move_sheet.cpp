@@ -223,7 +223,7 @@ int sheet_verb(int argc, char** argv) {
             scene_draw();
             char label[48];
             std::snprintf(label, sizeof label, "%d %s", f, v.name);
-            text_draw(2, 2, label, backbuf, -1, pack_rgb(40, 44, 70), src16pitch);
+            text_draw(frame_target(), 2, 2, label, -1, pack_rgb(40, 44, 70));
             for (int y = 0; y < cell_h; ++y)
                 std::memcpy(&sheet[(r * cell_h + y) * sheet_w + c * cell_w],
                             &backbuf[y * src16pitch], cell_w * sizeof(std::uint16_t));
