@@ -76,6 +76,12 @@ constexpr rinkdata_writer writers[] = {
     write_skater,           // routine/: the skater's objects, images and poses
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt
+    write_rink_stadium,     // rink/: the Stadium Rink
+    write_rink_training,    // prink/: the Training Rink
+    write_rink_mall,        // mall/: the Mall Rink
+    write_rink_beach,       // brink/: the Beach Rink
+    write_rink_competition, // trink/: the competitions' rink
+    write_track,            // game/: the free-skating track
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 #include "flow/menus.h"
 #include "flow/ripple.h"
 #include "flow/state.h"
+#include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 
 #include <iterator>
@@ -34,7 +35,7 @@ constexpr const screen_ops* screen_list[] = {
     /* 15 options       */ &options_screen,
     /* 16 credits       */ nullptr,
     /* 17 winmovie      */ nullptr,
-    /* 18 justskate     */ nullptr,
+    /* 18 justskate     */ &justskate_screen,
 };
 // clang-format on
 static_assert(std::size(screen_list) == statecount);
