@@ -412,6 +412,7 @@ constexpr replay_value values[] = {
     {"hoverlabel",  replay_hoverlabel},
     {"scenephase",  replay_scenephase},
     {"buttonphase", replay_buttonphase},
+    {"loconull",    replay_loconull},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 #include "flow/state.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
+#include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 
 #include <iterator>
@@ -36,7 +37,7 @@ constexpr const screen_ops* screen_list[] = {
     /* 15 options       */ &options_screen,
     /* 16 credits       */ nullptr,
     /* 17 winmovie      */ nullptr,
-    /* 18 justskate     */ nullptr,
+    /* 18 justskate     */ &justskate_screen,
 };
 // clang-format on
 static_assert(std::size(screen_list) == statecount);

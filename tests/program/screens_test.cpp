@@ -11,6 +11,7 @@
 #include "flow/ripple.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 #include "tests/engine/render/software_display.h"
 
@@ -51,7 +52,8 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
                            {st_createskater, &createskater_screen},
                            {st_splash, &splash_screen},
                            {st_ripple, &ripple_screen},
-                           {st_options, &options_screen}};
+                           {st_options, &options_screen},
+                           {st_justskate, &justskate_screen}};
     for (int s = 0; s < statecount; ++s) {
         const screen_ops* want = nullptr;
         for (const entry& e : built)
