@@ -7,9 +7,9 @@
 #include "flow/menus.h"
 #include "flow/ripple.h"
 #include "flow/state.h"
+#include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
-#include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 
 #include <iterator>
