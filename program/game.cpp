@@ -5,6 +5,7 @@
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
+#include "app/random.h"
 #include "app/tunables/camera.h"
 #include "app/tunables/competition.h"
 #include "app/tunables/display.h"
@@ -327,7 +328,7 @@ int game_main(const run_options& opt) {
     if (!replay_startup()) return replay_exit_code();
 
     window_create(xres, yres, !usegdi);
-    std::srand(clock_ticks());
+    random_seed_from_clock();
     tourneyrounds = 4;
     if (usegdi) display_create_gdi_frame(xres, yres);
     engine_startup();

@@ -1,5 +1,6 @@
 // rinkside: the game. With no options it behaves as it always has (the data root is the
 // current directory's data/); the options are for players on Linux and for the tests.
+#include "app/random.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/gl3d.h"
@@ -17,13 +18,16 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: rinkside [--data DIR] [--windowed] [--headless] [--replay FILE]\n"
-                      "                [--frames N] [--audio-out FILE.wav] [--help] [--version]\n"
+                      "                [--frames N] [--audio-out FILE.wav] [--seed N] [--help]\n"
+                      "                [--version]\n"
                       "  --data DIR        read the game's data from DIR instead of ./data\n"
                       "  --windowed        run in a window instead of full screen\n"
                       "  --headless        no window and no audio device; a virtual clock\n"
                       "  --replay FILE     play the replay script FILE\n"
                       "  --frames N        end after N frames\n"
-                      "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n");
+                      "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n"
+                      "  --seed N          seed the random generator with N at start-up and at\n"
+                      "                    every screen change, instead of with the clock\n");
 }
 
 } // namespace
@@ -63,6 +67,16 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(a, "--audio-out")) {
             opt.audio_out = value(a);
+        } else if (!std::strcmp(a, "--seed")) {
+            char* end = nullptr;
+            const char* v = value(a);
+            unsigned long seed = std::strtoul(v, &end, 10);
+            if (!*v || *end || *v == '-' || seed > 0xffffffffUL) {
+                std::fprintf(stderr,
+                             "rinkside: --seed needs a number from 0 to 4294967295, not %s\n", v);
+                return 2;
+            }
+            random_fix_seed(static_cast<unsigned>(seed));
         } else {
             std::fprintf(stderr, "rinkside: unknown option %s\n", a);
             usage(stderr);
