@@ -76,8 +76,8 @@ constexpr rinkdata_writer writers[] = {
     write_skater,           // routine/: the skater's objects, images and poses
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt
-    write_competition_rounds, // regionals/, sectionals/, nationals/, worlds/
-    write_awards,             // awards/: the podium and the six award skaters
+    write_rounds,           // regionals/, sectionals/, nationals/, worlds/
+    write_awards,           // awards/: the podium and the six award skaters
 };
 // clang-format on
 

@@ -308,6 +308,7 @@ void frame_reset() {
 }
 
 int game_main(const run_options& opt) {
+    if (opt.seed_fixed) random_fix_seed(opt.seed);
     if (plat().instance->another_instance("RKS")) return 0;
     signals_install();
     screens_install();

@@ -1,6 +1,5 @@
 // rinkside: the game. With no options it behaves as it always has (the data root is the
 // current directory's data/); the options are for players on Linux and for the tests.
-#include "app/random.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/gl3d.h"
@@ -18,8 +17,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: rinkside [--data DIR] [--windowed] [--headless] [--replay FILE]\n"
-                      "                [--frames N] [--audio-out FILE.wav] [--seed N] [--help]\n"
-                      "                [--version]\n"
+                      "                [--frames N] [--audio-out FILE.wav] [--help] [--version]\n"
                       "  --data DIR        read the game's data from DIR instead of ./data\n"
                       "  --windowed        run in a window instead of full screen\n"
                       "  --headless        no window and no audio device; a virtual clock\n"
@@ -76,7 +74,8 @@ int main(int argc, char** argv) {
                              "rinkside: --seed needs a number from 0 to 4294967295, not %s\n", v);
                 return 2;
             }
-            random_fix_seed(static_cast<unsigned>(seed));
+            opt.seed = static_cast<unsigned>(seed);
+            opt.seed_fixed = true;
         } else {
             std::fprintf(stderr, "rinkside: unknown option %s\n", a);
             usage(stderr);

@@ -3,15 +3,15 @@
 // below outdir, a folder that exists. rinkdata runs them in the order of its writer table.
 #include <string>
 
-void write_config(const std::string& outdir);             // config.cpp
-void write_helperobj(const std::string& outdir);          // helperobj/helperobj.cpp
-void write_helperobj_images(const std::string& outdir);   // helperobj/images.cpp
-void write_license(const std::string& outdir);            // license/license.cpp
-void write_home(const std::string& outdir);               // home/home.cpp
-void write_main(const std::string& outdir);               // main/main.cpp
-void write_options(const std::string& outdir);            // options/options.cpp
-void write_skater(const std::string& outdir);             // skater/skater.cpp
-void write_bank(const std::string& outdir);               // sound/bank.cpp
-void write_tunes(const std::string& outdir);              // routine/tunes.cpp
-void write_competition_rounds(const std::string& outdir); // competition/rounds.cpp
-void write_awards(const std::string& outdir);             // competition/awards.cpp
+void write_config(const std::string& outdir);           // config.cpp
+void write_helperobj(const std::string& outdir);        // helperobj/helperobj.cpp
+void write_helperobj_images(const std::string& outdir); // helperobj/images.cpp
+void write_license(const std::string& outdir);          // license/license.cpp
+void write_home(const std::string& outdir);             // home/home.cpp
+void write_main(const std::string& outdir);             // main/main.cpp
+void write_options(const std::string& outdir);          // options/options.cpp
+void write_skater(const std::string& outdir);           // skater/skater.cpp
+void write_bank(const std::string& outdir);             // sound/bank.cpp
+void write_tunes(const std::string& outdir);            // routine/tunes.cpp
+void write_rounds(const std::string& outdir);           // competition/rounds.cpp
+void write_awards(const std::string& outdir);           // competition/awards.cpp

@@ -356,7 +356,7 @@ constexpr colour gold_badge = {250, 208, 80}, silver_badge = {214, 220, 232},
 
 } // namespace
 
-void write_competition_rounds(const std::string& out) {
+void write_rounds(const std::string& out) {
     // clang-format off
     const intro_look looks[round_count] = {
         {&competition_rounds[0], "bronze", "Compete Now", false,
