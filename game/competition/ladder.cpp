@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
 #include <utility>
 
 rival rivals[rival_count];
@@ -54,6 +52,8 @@ void rivals_draw(const competition_round& r, rival out[rival_count], const rival
     const int picks[rival_count] = {i, j, l};
     for (int k = 0; k < rival_count; ++k) {
         copy_bounded(out[k].name, r.roster[picks[k]], rival_name_max);
+        // Whole points 0 ... range - 1 above the base, then a fraction: the round's totals run
+        // from base to under base + range.
         const int m = rnd.draw() % r.range;
         const float u = rnd.unit();
         float score = static_cast<float>(m + r.base) + u;
