@@ -86,6 +86,8 @@ constexpr rinkdata_writer writers[] = {
     write_rink_beach,       // brink/: the Beach Rink
     write_rink_competition, // trink/: the competitions' rink
     write_track,            // game/: the free-skating track
+    write_rounds,           // regionals/, sectionals/, nationals/, worlds/
+    write_awards,           // awards/: the podium and the six award skaters
 };
 // clang-format on
 

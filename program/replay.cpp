@@ -6,6 +6,7 @@
 #include "app/tunables/display.h"
 #include "engine/render/display.h"
 #include "flow/state.h"
+#include "game/competition/ladder.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 #include "program/replay_screens.h"
@@ -413,6 +414,13 @@ constexpr replay_value values[] = {
     {"scenephase",  replay_scenephase},
     {"buttonphase", replay_buttonphase},
     {"loconull",    replay_loconull},
+    // The rivals on the competition board, highest first (game/competition).
+    {"rivalscore1", [](std::string& o) { rival_score_text(0, o); }},
+    {"rivalscore2", [](std::string& o) { rival_score_text(1, o); }},
+    {"rivalscore3", [](std::string& o) { rival_score_text(2, o); }},
+    {"rivalname1",  [](std::string& o) { rival_name_text(0, o); }},
+    {"rivalname2",  [](std::string& o) { rival_name_text(1, o); }},
+    {"rivalname3",  [](std::string& o) { rival_name_text(2, o); }},
 };
 // clang-format on
 

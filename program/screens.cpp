@@ -7,6 +7,7 @@
 #include "flow/menus.h"
 #include "flow/ripple.h"
 #include "flow/state.h"
+#include "game/competition/competition.h"
 #include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
@@ -24,13 +25,13 @@ constexpr const screen_ops* screen_list[] = {
     /*  2 createskater  */ &createskater_screen,
     /*  3 createroutine */ nullptr,
     /*  4 scrapbook     */ nullptr,
-    /*  5 regionals     */ nullptr,
-    /*  6 sectionals    */ nullptr,
-    /*  7 nationals     */ nullptr,
-    /*  8 worlds        */ nullptr,
+    /*  5 regionals     */ &regionals_screen,
+    /*  6 sectionals    */ &sectionals_screen,
+    /*  7 nationals     */ &nationals_screen,
+    /*  8 worlds        */ &worlds_screen,
     /*  9 performance   */ nullptr,
     /* 10 kissandcry    */ nullptr,
-    /* 11 awards        */ nullptr,
+    /* 11 awards        */ &awards_screen,
     /* 12 splash        */ &splash_screen,
     /* 13 intromovie    */ nullptr,
     /* 14 ripple        */ &ripple_screen,

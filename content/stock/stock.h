@@ -20,3 +20,5 @@ void write_rink_mall(const std::string& outdir);        // rinks/mall.cpp: mall/
 void write_rink_beach(const std::string& outdir);       // rinks/beach.cpp: brink/
 void write_rink_competition(const std::string& outdir); // rinks/competition.cpp: trink/
 void write_track(const std::string& outdir);            // game/track.cpp: game/
+void write_rounds(const std::string& outdir);           // competition/rounds.cpp
+void write_awards(const std::string& outdir);           // competition/awards.cpp
