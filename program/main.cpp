@@ -25,7 +25,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
-                      "                [--replay FILE] [--frames N] [--audio-out FILE.wav]\n"
+                      "                [--replay FILE] [--frames N] [--audio-out FILE.wav] [--seed N]\n"
                       "                [--help] [--version]\n"
                       "  --data DIR        read the game's data from DIR instead of ./data\n"
                       "  --user DIR        keep the player's files in DIR instead of\n"
