@@ -24,20 +24,21 @@
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
-                      "                [--replay FILE] [--frames N] [--audio-out FILE.wav] [--seed N]\n"
-                      "                [--help] [--version]\n"
-                      "  --data DIR        read the game's data from DIR instead of ./data\n"
-                      "  --user DIR        keep the player's files in DIR instead of\n"
-                      "                    $XDG_DATA_HOME/rinkside (~/.local/share/rinkside)\n"
-                      "  --windowed        run in a window instead of full screen\n"
-                      "  --headless        no window and no audio device; a virtual clock; the\n"
-                      "                    player's files last for the run unless --user says\n"
-                      "  --replay FILE     play the replay script FILE\n"
-                      "  --frames N        end after N frames\n"
-                      "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n"
-                      "  --seed N          seed the random generator with N at start-up and at\n"
-                      "                    every screen change, instead of with the clock\n");
+    std::fprintf(out,
+                 "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
+                 "                [--replay FILE] [--frames N] [--audio-out FILE.wav] [--seed N]\n"
+                 "                [--help] [--version]\n"
+                 "  --data DIR        read the game's data from DIR instead of ./data\n"
+                 "  --user DIR        keep the player's files in DIR instead of\n"
+                 "                    $XDG_DATA_HOME/rinkside (~/.local/share/rinkside)\n"
+                 "  --windowed        run in a window instead of full screen\n"
+                 "  --headless        no window and no audio device; a virtual clock; the\n"
+                 "                    player's files last for the run unless --user says\n"
+                 "  --replay FILE     play the replay script FILE\n"
+                 "  --frames N        end after N frames\n"
+                 "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n"
+                 "  --seed N          seed the random generator with N at start-up and at\n"
+                 "                    every screen change, instead of with the clock\n");
 }
 
 // A headless run without --user keeps its player files in a folder of its own that goes
