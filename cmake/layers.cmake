@@ -5,7 +5,8 @@
 # layers below it, never one above; only platform/ may include the outside libraries'
 # headers (core libraries get no include paths for them, and the check makes a stray
 # #include <SDL.h>, found through /usr/include, fail instead of quietly working). content/
-# (the data-set builder) sits on top; tests/, bench/ and fuzz/ may include anything.
+# (the data-set builder) and launcher/ (rinksetup) sit on top; tests/, bench/ and fuzz/ may
+# include anything.
 set(rink_layers
     platform
     app
@@ -17,7 +18,8 @@ set(rink_layers
     flow
     game
     program
-    content)
+    content
+    launcher)
 set(rink_forbidden_include_regex
     "#[ \t]*include[ \t]*[<\"](SDL2?/|SDL[_.]|GL/|GLES|EGL/|fluidsynth|sane/|cups/|gtk/|gdk/|glib|X11/)")
 

@@ -28,6 +28,7 @@ CLEAN = {
     "game/skater/skater.cpp": "#include \"flow/state.h\"\n",
     "program/game.cpp": "#include \"game/skater/skater.h\"\n#include \"flow/state.h\"\n",
     "content/main.cpp": "#include \"program/game.h\"\n",
+    "launcher/launcher.cpp": "#include \"engine/render/display.h\"\n#include \"app/files.h\"\n",
     "tests/flow/state_test.cpp": "#include \"program/game.h\"\n#include <SDL.h>\n",
 }
 
@@ -50,6 +51,11 @@ class LayerCheck(unittest.TestCase):
              "(layer platform) includes app/files.h from the higher layer app"),
             ("program/main.cpp", '#include "content/stock/stock.h"\n',
              "from the higher layer content"),
+            # the launcher sits on top: the game's layers never include it
+            ("program/main.cpp", '#include "launcher/launcher.h"\n',
+             "from the higher layer launcher"),
+            ("launcher/main.cpp", "#include <gtk/gtk.h>\n",
+             "launcher/main.cpp is above the platform boundary"),
             ("app/files.cpp", "#include <SDL.h>\n", "app/files.cpp is above the platform boundary"),
             ("flow/menus.h", '  #  include "GL/gl.h"\n', "above the platform boundary"),
         ]
