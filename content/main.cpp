@@ -77,6 +77,8 @@ constexpr rinkdata_writer writers[] = {
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt
     write_catalogue_files,  // routine/: lwsfiles.txt, catagories.txt, seqlist.seq
+    write_powerbar,         // powerbar/: the performance's meter and buttons
+    write_kissncry,         // kissncry/, routine/altskatr.lws: the kiss-and-cry
 };
 // clang-format on
 

@@ -7,6 +7,8 @@
 #include "flow/menus.h"
 #include "flow/ripple.h"
 #include "flow/state.h"
+#include "game/performance/kissandcry.h"
+#include "game/performance/performance.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
 #include "game/skater/createskater.h"
@@ -27,8 +29,8 @@ constexpr const screen_ops* screen_list[] = {
     /*  6 sectionals    */ nullptr,
     /*  7 nationals     */ nullptr,
     /*  8 worlds        */ nullptr,
-    /*  9 performance   */ nullptr,
-    /* 10 kissandcry    */ nullptr,
+    /*  9 performance   */ &performance_screen,
+    /* 10 kissandcry    */ &kissandcry_screen,
     /* 11 awards        */ nullptr,
     /* 12 splash        */ &splash_screen,
     /* 13 intromovie    */ nullptr,

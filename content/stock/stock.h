@@ -14,3 +14,5 @@ void write_skater(const std::string& outdir);           // skater/skater.cpp
 void write_bank(const std::string& outdir);             // sound/bank.cpp
 void write_tunes(const std::string& outdir);            // routine/tunes.cpp
 void write_catalogue_files(const std::string& outdir);  // routine/catalogue_files.cpp
+void write_powerbar(const std::string& outdir);         // powerbar/powerbar.cpp
+void write_kissncry(const std::string& outdir);         // kissncry/kissncry.cpp

@@ -11,6 +11,8 @@
 #include "flow/ripple.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "game/performance/kissandcry.h"
+#include "game/performance/performance.h"
 #include "game/skater/createskater.h"
 #include "tests/engine/render/software_display.h"
 
@@ -49,6 +51,8 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
     const entry built[] = {{st_home, &home_screen},
                            {st_activities, &activities_screen},
                            {st_createskater, &createskater_screen},
+                           {st_performance, &performance_screen},
+                           {st_kissandcry, &kissandcry_screen},
                            {st_splash, &splash_screen},
                            {st_ripple, &ripple_screen},
                            {st_options, &options_screen}};
@@ -62,11 +66,12 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
 
 TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
     for (button_slot slot : {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
-                             bh_options_printformat, bh_options_detail})
+                             bh_options_printformat, bh_options_detail, bh_performance_click})
         EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
+    // The kiss-and-cry's only handler would be the scrapbook's snapshot.
     for (button_slot slot :
          {bh_createskater_click, bh_createskater_hover, bh_createroutine_click, bh_scrapbook_click,
-          bh_compintro_click, bh_performance_click, bh_kissandcry_click, bh_awards_click})
+          bh_compintro_click, bh_kissandcry_click, bh_awards_click})
         EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
 }
 

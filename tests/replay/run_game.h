@@ -6,6 +6,7 @@
 struct game_run {
     int exit_code = -1;
     std::string err; // stderr
+    std::string out; // stdout (what the replay's print lines wrote)
 };
 
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir);
@@ -15,6 +16,7 @@ game_run run_rinkside(const std::vector<std::string>& args, const std::string& w
 struct game_process {
     int pid = 0;
     std::string errfile;
+    std::string outfile;
 };
 game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir);
 game_run finish_rinkside(const game_process& process);

@@ -1,0 +1,153 @@
+#include "tests/replay/performance_fixture.h"
+
+#include "content/writers/image_writers.h"
+#include "content/writers/lwo_writer.h"
+#include "content/writers/lws_writer.h"
+#include "content/writers/text_files.h"
+#include "tests/replay/run_game.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void replace_once(std::string& s, const std::string& from, const std::string& to) {
+    size_t at = s.find(from);
+    if (at == std::string::npos) throw std::runtime_error("stand.lws has no '" + from + "'");
+    s.replace(at, from.size(), to);
+}
+
+// A move: the stock standing move with its length changed and loconull travelling in a
+// straight line by (dx, dz) while turning by dh degrees. Every other node keeps the stand's
+// pose, so all the moves share the rig and every landing starts in its take-off's last pose.
+std::string move_scene(const std::string& stand, int last, float dx, float dz, float dh) {
+    std::string s = stand;
+    replace_once(s, "\nLastFrame 29\n", "\nLastFrame " + std::to_string(last) + "\n");
+    replace_once(s, "\nPreviewLastFrame 29\n", "\nPreviewLastFrame " + std::to_string(last) + "\n");
+    const std::string still = "AddNullObject loconull\nShowObject 6 7\nObjectMotion (unnamed)\n"
+                              "  9\n  1\n  0 0 0 0 0 0 1 1 1\n  0 0 0 0 0\n";
+    char keys[256];
+    std::snprintf(keys, sizeof keys,
+                  "AddNullObject loconull\nShowObject 6 7\nObjectMotion (unnamed)\n"
+                  "  9\n  2\n  0 0 0 0 0 0 1 1 1\n  0 1 0 0 0\n"
+                  "  %g 0 %g %g 0 0 1 1 1\n  %d 1 0 0 0\n",
+                  dx, dz, dh, last);
+    replace_once(s, still, keys);
+    return s;
+}
+
+// Ice 200 x 100 scene units (4000 x 1000 once the game scales the rink), a barrier round it
+// and the lights every rink needs.
+void write_rink(const std::string& dir) {
+    std::vector<std::uint8_t> ice(64 * 64 * 3);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &ice[(y * 64 + x) * 3];
+            bool line = x == 31 || x == 32 || (y % 16 == 0);
+            p[0] = line ? 150 : static_cast<std::uint8_t>(236 + (x * 7 + y * 3) % 12);
+            p[1] = line ? 120 : static_cast<std::uint8_t>(226 + (x * 5 + y) % 10);
+            p[2] = line ? 200 : static_cast<std::uint8_t>(214 + (x + y * 7) % 10);
+        }
+    tga_write_file(dir + "/ice.tga", ice.data(), 64, 64);
+    std::vector<std::uint8_t> board(16 * 16 * 3, 0);
+    for (size_t i = 0; i < board.size(); i += 3)
+        board[i] = 200, board[i + 1] = 90, board[i + 2] = 60;
+    tga_write_file(dir + "/board.tga", board.data(), 16, 16);
+
+    lwo_desc d;
+    d.surfaces = {"ice"};
+    lwo_surface_chunk s{"ice",
+                        {lwo_sub_u16("LUMI", 255), lwo_sub_string("CTEX", "Planar Image Map"),
+                         lwo_sub_u16("TFLG", 2), lwo_sub_float3("TSIZ", 200, 1, 100),
+                         lwo_sub_float3("TCTR", 0, 0, 0), lwo_sub_string("TIMG", "ice.tga")}};
+    d.surfs = {s};
+    d.points = {{-100, 0, 50}, {100, 0, 50}, {100, 0, -50}, {-100, 0, -50}};
+    d.polys = {{{0, 1, 2}, 1}, {{0, 2, 3}, 1}};
+    lwo_write_file(dir + "/ice.lwo", d);
+
+    lwo_desc b;
+    b.surfaces = {"board"};
+    b.surfs = {{"board",
+                {lwo_sub_u16("LUMI", 255), lwo_sub_string("CTEX", "Planar Image Map"),
+                 lwo_sub_u16("TFLG", 4), lwo_sub_float3("TSIZ", 1, 1, 1),
+                 lwo_sub_string("TIMG", "board.tga")}}};
+    lwo_add_cube(b, -102, 0, 50, 102, 3, 52);
+    lwo_add_cube(b, -102, 0, -52, 102, 3, -50);
+    lwo_add_cube(b, -102, 0, -50, -100, 3, 50);
+    lwo_add_cube(b, 100, 0, -50, 102, 3, 50);
+    lwo_write_file(dir + "/boards.lwo", b);
+
+    lws_scene sc;
+    sc.firstframe = 0;
+    sc.lastframe = 2;
+    sc.ambient = true;
+    sc.ambintensity = lws_plain(0.5f);
+    lws_item ice_item;
+    ice_item.name = "ice.lwo";
+    ice_item.keys = {lws_key_at(0, 0, 0, 0)};
+    lws_item boards = ice_item;
+    boards.name = "boards.lwo";
+    lws_item light;
+    light.kind = lws_kind::light;
+    light.name = "rink light";
+    light.intensity = lws_plain(1.0f);
+    light.keys = {lws_key_at(0, 0, 200, 0, 0, 60, 0)};
+    sc.items = {ice_item, boards, light};
+    lws_write_file(dir + "/rink.lws", sc);
+}
+
+} // namespace
+
+// 3180 frames, a little over 106 seconds: long enough that the judges take nothing off.
+std::vector<int> fixture_routine() {
+    return {fm_glide, fm_jump, fm_land, fm_glide, fm_pleaser, fm_bigjump, fm_land, fm_glide,
+            fm_glide, fm_jump, fm_land, fm_glide, fm_glide,   fm_jump,    fm_land, fm_glide};
+}
+
+int takeoff_count(const std::vector<int>& routine) {
+    int n = 0;
+    for (int m : routine) n += m == fm_jump || m == fm_bigjump;
+    return n;
+}
+
+void write_performance_data(const std::string& root, const std::vector<int>& routine) {
+    std::filesystem::create_directories(root + "/rink");
+    write_rink(root + "/rink");
+    const std::string dir = root + "/routine";
+    const std::string stand = read_text(dir + "/stand.lws");
+    struct move {
+        const char* scene;
+        int last;
+        float dx, dz, dh;
+    } scenes[] = {
+        {"glide.lws", 299, 0, 240, 90},   {"jump.lws", 89, 0, 150, 0},
+        {"land.lws", 29, 0, 60, 0},       {"stumble.lws", 29, 0, 60, 0},
+        {"fall.lws", 29, 0, 60, 0},       {"bigjump.lws", 89, 0, 150, 0},
+        {"pleaser.lws", 299, 0, 240, 90},
+    };
+    for (const move& m : scenes)
+        write_text_file(dir + "/" + m.scene, move_scene(stand, m.last, m.dx, m.dz, m.dh));
+    // Variety categories 1-3: with numvarieties 3 the star's routine uses them all.
+    write_text_file(dir + "/lwsfiles.txt",
+                    "glide.lws 0 -1 -1 variety 1\n"
+                    "jump.lws 1 -1 -1 part 1 of 2 alt 3 land.lws stumble.lws fall.lws diff 50 "
+                    "variety 2\n"
+                    "land.lws 1 -1 105 part 2 of 2 variety 2\n"
+                    "stumble.lws 1 -1 106 part 2 of 2 variety 2\n"
+                    "fall.lws 1 -1 107 part 2 of 2 variety 2\n"
+                    "bigjump.lws 2 -1 -1 part 1 of 2 alt 3 land.lws stumble.lws fall.lws diff 85 "
+                    "variety 3\n"
+                    "pleaser.lws 3 -1 45 variety 1\n");
+    std::string seq = "music 3\n";
+    for (int m : routine) seq += std::to_string(m) + "\n";
+    write_text_file(dir + "/seqlist.seq", seq);
+    std::ofstream(root + "/config/config3.txt", std::ios::app) << "numvarieties 3\n";
+}
