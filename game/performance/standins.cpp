@@ -23,7 +23,7 @@ const rink_record rink_table[5] = {
 // clang-format on
 int& rink = rinknum;
 
-rival_record rivals[3];
+rival rivals[rival_count];
 
 namespace {
 
@@ -151,7 +151,7 @@ void skatecam_change(int button, int state) {
 }
 
 int competition_place(float total) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < rival_count; ++i)
         if (rivals[i].score < total) return i + 1;
     return 0;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// Stand-ins for the rinks with the skating camera (game/rink) and for the competition ladder
-// (game/competition), with the interfaces those modules publish, so that the performance and
-// the kiss-and-cry can be built and run before the modules themselves arrive. Each function
-// does what its module's own will do, as plainly as possible. This file and its .cpp go once
-// the real modules are in: the includes of performance.cpp and kissandcry.cpp then name their
-// headers instead.
+// Stand-ins for the rinks with the skating camera (game/rink) and for the competition ladder's
+// place rule and kiss-and-cry progression (game/competition/competition.h), with the names
+// and types those modules publish, so that the performance and the kiss-and-cry can be built
+// and run before the modules themselves arrive. Each function does what its module's own will
+// do, as plainly as possible. This file and its .cpp go once the real modules are in: the
+// includes of performance.cpp, kissandcry.cpp and their tests then name the modules' headers.
 #include "engine/scene/math.h"
 #include "flow/screen.h"
 
@@ -36,14 +36,18 @@ void skatecam_change(int button, int state);
 
 // --- the competition ------------------------------------------------------------------------
 
-struct rival_record {
-    char name[32];
+constexpr int rival_count = 3;
+constexpr int rival_name_max = 32;
+
+struct rival {
+    char name[rival_name_max];
     float score;
 };
-extern rival_record rivals[3];
+// The current round's rivals, highest total first.
+extern rival rivals[rival_count];
 
 // The player's place for a total: 1 + the first rival (highest first) scored strictly lower,
-// or 0 when none is.
+// or 0 when none is (a tie goes to the rival).
 int competition_place(float total);
 // Leaving the kiss-and-cry: a competition not placed ends the ladder and goes to activities.
 void competition_after_kissncry();

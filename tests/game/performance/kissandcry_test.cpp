@@ -66,7 +66,7 @@ struct kiss : ::testing::Test {
         sounds.clear();
         performance_hooks.play = [](int s) { sounds.push_back(s); };
         for (float& m : judgemarks) m = 4.0f;
-        for (rival_record& r : rivals) r = {};
+        for (rival& r : rivals) r = {};
         ownfacephoto = 0;
         headless_clock_set(1000000);
     }
@@ -77,7 +77,7 @@ struct kiss : ::testing::Test {
         }
         performance_hooks = {};
         for (float& m : judgemarks) m = 4.0f;
-        for (rival_record& r : rivals) r = {};
+        for (rival& r : rivals) r = {};
         ownfacephoto = 0;
         software_display_close();
         clean();
@@ -180,7 +180,7 @@ TEST_F(kiss, one_button_leads_on_for_each_case) {
         SCOPED_TRACE(c.what);
         compete = c.compete;
         page3 = c.page3;
-        for (rival_record& r : rivals) r.score = c.rival;
+        for (rival& r : rivals) r.score = c.rival;
         kissandcry_screen.init();
         EXPECT_EQ(youplaced, c.placed);
         for (const char* b : {"butbka.lwo", "butbka2.lwo", "butbka3.lwo"})
@@ -194,7 +194,7 @@ TEST_F(kiss, leaving_an_unplaced_competition_ends_the_ladder) {
     compete = 1;
     page3 = 1;
     roundnum = 2;
-    for (rival_record& r : rivals) r.score = 45;
+    for (rival& r : rivals) r.score = 45;
     kissandcry_screen.init();
     ASSERT_EQ(youplaced, 0);
     std::uint64_t before = headless_clock_now();
