@@ -4,7 +4,6 @@
 #include "content/writers/lwo_writer.h"
 #include "content/writers/lws_writer.h"
 #include "content/writers/text_files.h"
-#include "tests/replay/run_game.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -150,4 +149,20 @@ void write_performance_data(const std::string& root, const std::vector<int>& rou
     for (int m : routine) seq += std::to_string(m) + "\n";
     write_text_file(dir + "/seqlist.seq", seq);
     std::ofstream(root + "/config/config3.txt", std::ios::app) << "numvarieties 3\n";
+}
+
+void write_full_catalogue(const std::string& root, int count) {
+    const std::string dir = root + "/routine";
+    const std::string stand = read_text(dir + "/stand.lws");
+    std::string list, seq = "music 3\n";
+    for (int n = 0; n < count; ++n) {
+        std::string name = "move" + std::to_string(n) + ".lws";
+        write_text_file(dir + "/" + name, move_scene(stand, 40 + n % 50, 0, 30.0f + n % 7,
+                                                     static_cast<float>(n % 5) * 10));
+        list +=
+            name + " " + std::to_string(n) + " -1 -1 variety " + std::to_string(1 + n % 9) + "\n";
+        seq += std::to_string(n) + "\n";
+    }
+    write_text_file(dir + "/lwsfiles.txt", list);
+    write_text_file(dir + "/seqlist.seq", seq);
 }

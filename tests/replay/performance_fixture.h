@@ -25,3 +25,8 @@ void write_performance_data(const std::string& root, const std::vector<int>& rou
 // crowd-pleaser.
 std::vector<int> fixture_routine();
 int takeoff_count(const std::vector<int>& routine);
+
+// A catalogue of count moves (at most 100, the skater tree's limit) in the data set at root,
+// every one the stock rig on a path of its own, with a routine of all of them: the start-up's
+// largest merge.
+void write_full_catalogue(const std::string& root, int count);

@@ -317,4 +317,30 @@ TEST(PerformanceReplay, TheKissAndCryShowsOneWayOn) {
     }
 }
 
+// The ways out of a performance away from a competition: Escape and "Return" lead to the
+// rink's follow-on screen (home for the stadium rink); with performanceend 0 the program starts
+// again from its first move instead of ending.
+TEST(PerformanceReplay, EscapeReturnAndTheProgramThatRepeats) {
+    std::string data = make_minimal_data("performanceend 0\n");
+    write_performance_data(data, {fm_glide, fm_pleaser}); // 600 frames
+    std::string dir = fs::path(data).parent_path().string();
+    std::string script = go_skate;
+    script += "+5 key press 1\n"
+              "+1 await curstate 0 100\n"
+              "+0 await buttonphase 1 400\n"
+              "+1 click-on butjuskt.lwo\n"
+              "+1 await curstate 9 300\n"
+              "+0 await 'current anim' 1 400\n"
+              "+0 await 'current anim' 0 400\n" // round again
+              "+30 expect curstate 9\n"
+              "+0 move-to butbka.lwo\n"
+              "+20 expect hoverlabel Return\n"
+              "+1 click-on butbka.lwo\n"
+              "+1 await curstate 0 100\n"
+              "+0 quit\n";
+    write_file(dir + "/out.txt", script);
+    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "out.txt"}, dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
 } // namespace
