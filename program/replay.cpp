@@ -406,6 +406,12 @@ template <int judge> void mark(std::string& out) {
 const landing_counts& landings() {
     return curstate == st_performance ? meter.counts : lastlandings;
 }
+void spray_count(std::string& out) {
+    out = std::to_string(performance_spray_count());
+}
+void drop_count(std::string& out) {
+    out = std::to_string(performance_drop_count());
+}
 void clean_landings(std::string& out) {
     out = std::to_string(landings().clean);
 }
@@ -473,6 +479,8 @@ constexpr replay_value values[] = {
     {"cleanlandings", clean_landings},
     {"stumbles",      stumble_count},
     {"falls",         fall_count},
+    {"spray",         spray_count},
+    {"drops",         drop_count},
 };
 // clang-format on
 

@@ -141,6 +141,15 @@ void fountain_drop(int k) {
     p->animfn = drop_tick;
 }
 
+int count_particles(tree_anim_fn tick) {
+    int n = 0;
+    if (scene_root)
+        for (int i = 0; i < scene_root->nchild; ++i)
+            n += scene_root->children[i]->animfn == tick &&
+                 !(scene_root->children[i]->treeflags & Killme);
+    return n;
+}
+
 // --- the screen -------------------------------------------------------------------------------
 
 void leave_to(int state) {
@@ -299,6 +308,13 @@ void performance_click(int code, tree* node) {
 constexpr button_hook performance_buttons[] = {{bh_performance_click, performance_click}};
 
 } // namespace
+
+int performance_spray_count() {
+    return count_particles(spray_tick);
+}
+int performance_drop_count() {
+    return count_particles(drop_tick);
+}
 
 constexpr screen_ops performance_screen = {performance_init, performance_update, performance_exit,
                                            performance_buttons, std::size(performance_buttons)};

@@ -106,4 +106,8 @@ int program_missing_varieties();
 // the meter's records and counts; the counts go to lastlandings and are cleared.
 void performance_marks(float seconds, float (*uniform)());
 
+// The particles alive in the performance's scene: blade spray, and fountain drops.
+int performance_spray_count();
+int performance_drop_count();
+
 extern const screen_ops performance_screen;

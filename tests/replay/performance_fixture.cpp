@@ -44,8 +44,9 @@ std::string move_scene(const std::string& stand, int last, float dx, float dz, f
 }
 
 // Ice 200 x 100 scene units (4000 x 1000 once the game scales the rink), a barrier round it
-// and the lights every rink needs.
-void write_rink(const std::string& dir) {
+// and the lights every rink needs; with fountains, the two nulls they spring from, 40 units
+// above the ice once scaled.
+void write_rink(const std::string& dir, const char* scene, bool fountains) {
     std::vector<std::uint8_t> ice(64 * 64 * 3);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -100,7 +101,15 @@ void write_rink(const std::string& dir) {
     light.intensity = lws_plain(1.0f);
     light.keys = {lws_key_at(0, 0, 200, 0, 0, 60, 0)};
     sc.items = {ice_item, boards, light};
-    lws_write_file(dir + "/rink.lws", sc);
+    if (fountains)
+        for (int k = 1; k <= 2; ++k) {
+            lws_item null;
+            null.kind = lws_kind::null;
+            null.name = "Fountain Null " + std::to_string(k);
+            null.keys = {lws_key_at(0, k == 1 ? -60.0f : 60.0f, 4, 20)};
+            sc.items.push_back(null);
+        }
+    lws_write_file(dir + "/" + scene, sc);
 }
 
 } // namespace
@@ -119,7 +128,9 @@ int takeoff_count(const std::vector<int>& routine) {
 
 void write_performance_data(const std::string& root, const std::vector<int>& routine) {
     std::filesystem::create_directories(root + "/rink");
-    write_rink(root + "/rink");
+    std::filesystem::create_directories(root + "/mall");
+    write_rink(root + "/rink", "rink.lws", false);
+    write_rink(root + "/mall", "mrink.lws", true);
     const std::string dir = root + "/routine";
     const std::string stand = read_text(dir + "/stand.lws");
     struct move {

@@ -17,7 +17,8 @@ enum fixture_move : int {
     fm_movecount = 7,
 };
 
-// Writes the rink and the catalogue into the data set at root, with the routine as the
+// Writes the stadium rink, the mall rink with its fountains and the catalogue into the data
+// set at root, with the routine as the
 // star's (seqlist.seq); the configuration's numvarieties becomes the catalogue's 3.
 void write_performance_data(const std::string& root, const std::vector<int>& routine);
 

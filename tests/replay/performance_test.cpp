@@ -3,6 +3,8 @@
 // every jump timed clean or every jump missed, on the software path and on OpenGL; the
 // skating camera's modes; pause; and a competition round that goes on to the kiss-and-cry.
 #include "app/png.h"
+#include "content/writers/lws_writer.h"
+#include "content/writers/tsp_writer.h"
 #include "tests/replay/performance_fixture.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -341,6 +344,97 @@ TEST(PerformanceReplay, EscapeReturnAndTheProgramThatRepeats) {
     write_file(dir + "/out.txt", script);
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "out.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
+// Blade spray on every rink, fountain drops on the mall rink: particles that come and go, so
+// that their number holds steady while she skates.
+TEST(PerformanceReplay, SprayAndFountainDropsComeAndGo) {
+    for (int rink : {0, 2}) {
+        SCOPED_TRACE(rink);
+        std::string data =
+            make_minimal_data("state 9\nstate2 9\nrinknum " + std::to_string(rink) + "\n");
+        write_performance_data(data, fixture_routine());
+        std::string dir = fs::path(data).parent_path().string();
+        std::string script = "1 expect curstate 9\n";
+        for (int k = 0; k < 3; ++k) script += "+100 print spray\n+0 print drops\n";
+        script += "+0 shot particles.png\n+0 quit\n";
+        write_file(dir + "/particles.txt", script);
+        game_run r = run_rinkside({"--headless", "--data", data, "--replay", "particles.txt"}, dir);
+        keep_shots(dir);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::istringstream out(r.out);
+        std::string name;
+        int spray[3], drops[3];
+        for (int k = 0; k < 3; ++k) out >> name >> spray[k] >> name >> drops[k];
+        for (int k = 0; k < 3; ++k) {
+            // Three a frame from each blade on the ice, gone within a second.
+            EXPECT_GE(spray[k], 6);
+            EXPECT_LE(spray[k], 6 * 30);
+            if (rink == 2) {
+                // One a frame from each fountain, each living up to a second and its fall.
+                EXPECT_GE(drops[k], 2 * 15);
+                EXPECT_LE(drops[k], 2 * 90);
+            } else {
+                EXPECT_EQ(drops[k], 0);
+            }
+        }
+    }
+}
+
+// Damaged or missing content of the two screens ends the game with a message naming what
+// is wrong, never with a crash.
+TEST(PerformanceReplay, DamagedContentStopsTheGameWithAMessage) {
+    auto glyphs = [](int n, int w, int h) {
+        std::vector<tsp_sprite> set(n);
+        for (tsp_sprite& g : set) {
+            g.width = w;
+            g.height = h;
+            g.bgr.assign(static_cast<size_t>(w) * h * 3, 200);
+        }
+        return set;
+    };
+    lws_scene bare; // a meter of nothing but its bar
+    lws_item bar;
+    bar.name = "meterbar.lwo";
+    bar.keys = {lws_key_at(0, 0, 0, 40)};
+    bare.items = {bar};
+    struct damage {
+        const char* what;
+        int state;
+        std::function<void(const std::string& data)> apply;
+        const char* message;
+    } cases[] = {
+        {"no meter", 9, [](const std::string& d) { fs::remove(d + "/powerbar/meter.lws"); },
+         "meter.lws"},
+        {"a meter without its needle", 9,
+         [&](const std::string& d) { lws_write_file(d + "/powerbar/meter.lws", bare); },
+         "Err: can't find treename 'needle.lwo'"},
+        {"no particle", 9, [](const std::string& d) { fs::remove(d + "/helperobj/particle.lwo"); },
+         "particle.lwo"},
+        {"masks of another size", 10,
+         [&](const std::string& d) {
+             tsp_write_file(d + "/helperobj/num24a.tsp", glyphs(11, 3, 4));
+         },
+         "err: num24a.tsp: glyph 0 is 3 x 4, its digit in num24.tsp"},
+        {"too few digits", 10,
+         [&](const std::string& d) { tsp_write_file(d + "/helperobj/num24.tsp", glyphs(5, 8, 8)); },
+         "err: num24.tsp holds 5 glyphs, 11 needed"},
+        {"no name font", 10,
+         [](const std::string& d) { fs::remove(d + "/helperobj/twelve24.tsp"); },
+         "hey: can't find twelve24.tsp"},
+        {"a judge's card missing", 10,
+         [](const std::string& d) { fs::remove(d + "/kissncry/judge4.lwo"); }, "judge4.lwo"},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string st = std::to_string(c.state);
+        std::string data = make_minimal_data("state " + st + "\nstate2 " + st + "\n");
+        write_performance_data(data, fixture_routine());
+        c.apply(data);
+        game_run r = run_rinkside({"--headless", "--data", data, "--frames", "5"}, ".");
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 }
 
 } // namespace

@@ -33,7 +33,6 @@ constexpr const char* bold = "DejaVuSans-Bold.ttf";
 constexpr int first_frame = 1190, introend = 1235, last_frame = 1265;
 constexpr float floor_y = 14.5f; // the screen lowers the scene by 14.5 onto the shadow plane
 constexpr float plane_z = 130;   // the bench, the board and the buttons
-constexpr float seat_y = floor_y + 12;
 
 // Where the two skaters sit on the bench (x), and the default skater's loconull height: her
 // hips on the cushion, her blades on the floor.

@@ -16,6 +16,7 @@
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
 #include "engine/texture/texture.h"
+#include "flow/frame_overlays.h"
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "game/performance/kissandcry.h"
@@ -71,10 +72,7 @@ struct kiss : ::testing::Test {
         headless_clock_set(1000000);
     }
     void TearDown() override {
-        if (scenescreen.scene) {
-            screen_release();
-            kc = {};
-        }
+        if (scenescreen.scene) kissandcry_screen.exit();
         performance_hooks = {};
         for (float& m : judgemarks) m = 4.0f;
         for (rival& r : rivals) r = {};
@@ -89,6 +87,7 @@ struct kiss : ::testing::Test {
     // One frame at the given time since entry.
     void frame_at(unsigned ms) {
         headless_clock_set((1000 + static_cast<std::uint64_t>(ms)) * 1000);
+        overlaylist_clear(); // as the main loop does before every frame
         kissandcry_screen.update();
     }
     static int visible(const char* body) { return tree_find_body(body)->visible; }
@@ -185,8 +184,7 @@ TEST_F(kiss, one_button_leads_on_for_each_case) {
         EXPECT_EQ(youplaced, c.placed);
         for (const char* b : {"butbka.lwo", "butbka2.lwo", "butbka3.lwo"})
             EXPECT_EQ(visible(b), std::strcmp(b, c.shown) == 0) << b;
-        screen_release();
-        kc = {};
+        kissandcry_screen.exit();
     }
 }
 
@@ -212,8 +210,7 @@ TEST_F(kiss, with_a_face_photo_her_skater_sits_beside_the_star) {
     tree* pitch = tree_find(scenescreen.scene, "pitch null");
     ASSERT_NE(pitch, nullptr);
     EXPECT_EQ(pitch->nchild, 1) << "the default skater's branch";
-    screen_release();
-    kc = {};
+    kissandcry_screen.exit();
 
     ownfacephoto = 1;
     kissandcry_screen.init();
