@@ -1,8 +1,44 @@
 #include "app/files.h"
 
+#include "app/messages.h"
+#include "app/paths.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The user folder's place for a name, or "" when the name is opened as it is.
+std::string user_path(const std::string& name) {
+    const char* user = user_root();
+    if (!*user || name.empty() || name[0] == '/') return {};
+    std::string p = user;
+    std::string dir = path_native(dir_current());
+    if (!dir.empty()) {
+        p += dir;
+        if (p.back() != '/') p += '/';
+    }
+    return p + name;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Folders that fail to appear make the open that follows fail, with the reason in errno.
+void make_parents(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+}
+
+} // namespace
 
 std::string path_native(const char* name) {
     std::string s = name ? name : "";
@@ -12,26 +48,57 @@ std::string path_native(const char* name) {
 }
 
 std::FILE* file_open(const char* name, const char* mode) {
-    return std::fopen(path_native(name).c_str(), mode);
+    std::string n = path_native(name);
+    std::string up = user_path(n);
+    if (up.empty()) return std::fopen(n.c_str(), mode);
+    if (!std::strpbrk(mode, "wa+")) return std::fopen((exists(up) ? up : n).c_str(), mode);
+    make_parents(up);
+    if (std::strpbrk(mode, "a+") && !exists(up) && exists(n)) {
+        std::error_code ec;
+        fs::copy_file(n, up, ec);
+    }
+    return std::fopen(up.c_str(), mode);
 }
 
 bool file_exists(const char* name) {
-    struct stat st;
-    return ::stat(path_native(name).c_str(), &st) == 0;
+    std::string n = path_native(name);
+    std::string up = user_path(n);
+    return (!up.empty() && exists(up)) || exists(n);
+}
+
+std::string file_read_path(const char* name) {
+    std::string n = path_native(name);
+    std::string up = user_path(n);
+    return !up.empty() && exists(up) ? up : n;
+}
+
+std::string file_write_path(const char* name) {
+    std::string n = path_native(name);
+    std::string up = user_path(n);
+    return up.empty() ? n : up;
 }
 
 bool file_write_atomic(const char* name, const void* data, size_t size) {
-    std::string final_name = path_native(name);
+    std::string final_name = file_write_path(name);
     std::string temp = final_name + ".tmp";
+    make_parents(final_name);
+    int err = 0;
+    auto step = [&err](bool ok) {
+        if (!ok && !err) err = errno ? errno : EIO;
+        return ok;
+    };
+    errno = 0;
     std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), final_name.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    if (step(f != nullptr)) {
+        step(std::fwrite(data, 1, size, f) == size);
+        step(std::fflush(f) == 0);
+        step(::fsync(::fileno(f)) == 0);
+        step(std::fclose(f) == 0);
+        if (!err) step(std::rename(temp.c_str(), final_name.c_str()) == 0);
+        if (err) std::remove(temp.c_str());
     }
-    return true;
+    if (!err) return true;
+    notify("Error", "Couldn't save %s: %s", final_name.c_str(), std::strerror(err));
+    errno = err;
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "app/messages.h"
 
+#include "app/files.h"
 #include "platform/platform.h"
 
 #include <cstdarg>
@@ -63,7 +64,7 @@ void trace(const char*, ...) {}
 
 void log_line(const char* fmt, ...) {
     if (!logfile) {
-        logfile = std::fopen("log.txt", "w");
+        logfile = file_open("log.txt", "w");
         if (!logfile) return; // tried again on the next line
         std::setvbuf(logfile, nullptr, _IONBF, 0);
     }
@@ -71,4 +72,29 @@ void log_line(const char* fmt, ...) {
     va_start(ap, fmt);
     std::vfprintf(logfile, fmt, ap);
     va_end(ap);
+}
+
+void warn(const char* fmt, ...) {
+    char buf[message_max];
+    va_list ap;
+    va_start(ap, fmt);
+    format(buf, fmt, ap);
+    va_end(ap);
+    std::fprintf(stderr, "rinkside: %s\n", buf);
+    std::fflush(stderr);
+}
+
+std::string text_printable(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
 }

@@ -5,6 +5,9 @@
 // like success to the shell). confirm() ends with 0 when the player picks Cancel: that is
 // the player's own choice, not a failure.
 
+#include <string>
+#include <string_view>
+
 #define RINK_PRINTF(a, b) __attribute__((format(printf, a, b)))
 
 [[noreturn]] void fatal(const char* caption, const char* fmt, ...) RINK_PRINTF(2, 3);
@@ -12,6 +15,11 @@ void notify(const char* caption, const char* fmt, ...) RINK_PRINTF(2, 3);
 void confirm(const char* caption, const char* fmt, ...) RINK_PRINTF(2, 3);
 void trace(const char* fmt, ...) RINK_PRINTF(1, 2);
 void log_line(const char* fmt, ...) RINK_PRINTF(1, 2);
+// One line on standard error, "rinkside: " and the text: a notice that needs no answer (a
+// setting that was not taken, a device the game runs without).
+void warn(const char* fmt, ...) RINK_PRINTF(1, 2);
+// The text as it can be shown: printable ASCII as it is, every other byte as \xNN.
+std::string text_printable(std::string_view text);
 
 // Message texts are formatted into this many characters (the last one is the terminator).
 constexpr int message_max = 1024;

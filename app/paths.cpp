@@ -5,6 +5,8 @@
 #include "app/messages.h"
 #include "app/tokens.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 namespace {
 
 char root[dataroot_max + 8];
+std::string user;
 char stack[dirstack_size][dirname_max + 1];
 int depth = 0;
 token_list overrides;
@@ -21,6 +24,17 @@ void enter(const char* name) {
     std::string path = std::string(root) + path_native(name);
     // A missing directory is not detected here: the next open fails and its caller says so.
     if (::chdir(path.c_str()) != 0) return;
+}
+
+// A folder name as the roots keep it: absolute, ending in a separator.
+std::string folder_name(const char* dir) {
+    std::string r = dir ? dir : "";
+    if (!r.empty() && r[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) r = std::string(cwd) + "/" + r;
+    }
+    if (r.empty() || (r.back() != '/' && r.back() != '\\')) r += '/';
+    return r;
 }
 
 void copy_name(char* dst, const char* src) {
@@ -44,12 +58,7 @@ void data_root_init(const char* startdir) {
 
 void data_root_set(const char* dir) {
     // The root must not depend on the current directory, which the stack moves around.
-    std::string r = dir ? dir : "";
-    if (!r.empty() && r[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) r = std::string(cwd) + "/" + r;
-    }
-    if (r.empty() || (r.back() != '/' && r.back() != '\\')) r += '/';
+    std::string r = folder_name(dir);
     std::strncpy(root, r.c_str(), dataroot_max);
     root[dataroot_max] = '\0';
     depth = 0;
@@ -58,6 +67,22 @@ void data_root_set(const char* dir) {
 
 const char* data_root() {
     return root;
+}
+
+void user_root_set(const char* dir) {
+    user = dir && *dir ? folder_name(dir) : std::string();
+}
+
+const char* user_root() {
+    return user.c_str();
+}
+
+std::string user_root_default() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return folder_name(xdg) + "rinkside/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return folder_name(home) + ".local/share/rinkside/";
+    return {};
 }
 
 void dir_set(const char* name) {
@@ -81,8 +106,22 @@ int dir_depth() {
     return depth;
 }
 
+const char* dir_current() {
+    return stack[depth];
+}
+
 void override_load() {
     override_free();
+    // The first file of the data set the game reads: without it there is nothing to play, so
+    // the message says where the data set was looked for and how to make one.
+    if (!file_exists("lwo_overrides.txt")) {
+        int err = errno;
+        fatal("err",
+              "can't open tokfile lwo_overrides.txt: no data set in %s (%s/lwo_overrides.txt: "
+              "%s). Build it with ./scripts/play, or write one with rinkdata DIR and start the "
+              "game with --data DIR.",
+              root, dir_current(), std::strerror(err));
+    }
     overrides = token_list_read("lwo_overrides.txt");
 }
 

@@ -4,6 +4,7 @@
 #include "app/memory.h"
 #include "app/messages.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -21,7 +22,7 @@ constexpr int line_max = 299;
 
 token_list token_list_read(const char* filename) {
     std::FILE* f = file_open(filename, "rb");
-    if (!f) fatal("err", "can't open tokfile %s", filename);
+    if (!f) fatal("err", "can't open tokfile %s (%s)", filename, std::strerror(errno));
 
     // A generous block, filled, then cut down to the used size.
     int capacity = 1024;

@@ -20,8 +20,8 @@ struct token_list {
 constexpr int token_list_max = 100000;
 constexpr int token_phrase_max = 255;
 
-// Reads a file in the current directory. A file that cannot be opened is fatal
-// ("err" / "can't open tokfile %s").
+// Reads a file in the current directory (app/files.h). A file that cannot be opened is fatal
+// ("err" / "can't open tokfile %s" and the reason).
 token_list token_list_read(const char* filename);
 // Frees the texts now and leaves the list empty.
 void token_list_free(token_list& list);

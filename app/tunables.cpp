@@ -101,6 +101,14 @@ constexpr const char* pixellayouts[] = {"bitmode555", "bitmode565", nullptr};
 constexpr const char* routinecams[] = {"dontmove", "scrollx", "follow", "tvcam", "scrollxz", nullptr};
 constexpr const char* frameratemodes[] = {"disabled", "slow 15fps", "med 20fps", "fast 30fps", nullptr};
 
+// The sizes of the display's mode list, smallest to largest (320 x 200 to 1280 x 1024), a
+// frame-rate target that gives every frame a wait of at least a millisecond, and a depth
+// scale that keeps the depth of the visible scene in the depth buffer's range.
+constexpr tunable_range width_range = {320, 1280, "a screen width of the mode list"};
+constexpr tunable_range height_range = {200, 1024, "a screen height of the mode list"};
+constexpr tunable_range fps_range = {1, 1000, "a frame rate"};
+constexpr tunable_range depth_range = {0.001, 1000, "a depth scale"};
+
 #define LABEL(text)          {text, nullptr, tt_label, 0, nullptr}
 #define BLANK                {"", nullptr, tt_label, 0, nullptr}
 #define INT(name, var)       {name, &(var), tt_int, 1, nullptr}
@@ -108,6 +116,8 @@ constexpr const char* frameratemodes[] = {"disabled", "slow 15fps", "med 20fps",
 #define BYTE(name, var, s)   {name, &(var), tt_byte, s, nullptr}
 #define FLT(name, var, s)    {name, &(var), tt_float, s, nullptr}
 #define ENUM(name, var, l)   {name, &(var), tt_enum, 1, l}
+#define INTR(name, var, r)   {name, &(var), tt_int, 1, nullptr, &(r)}
+#define FLTR(name, var, s, r) {name, &(var), tt_float, s, nullptr, &(r)}
 #define DIRLIGHT(n) \
     FLT("dir" #n "r", dir##n##r, 16384), FLT("dir" #n "g", dir##n##g, 16384), \
     FLT("dir" #n "b", dir##n##b, 16384), FLT("dir" #n "i", dir##n##i, 64), \
@@ -117,7 +127,7 @@ constexpr const char* frameratemodes[] = {"disabled", "slow 15fps", "med 20fps",
     FLT("fixcamposs[" #k "].x", fixcamposs[k][0], 1024), FLT("fixcamposs[" #k "].y", fixcamposs[k][1], 1024), \
     FLT("fixcamposs[" #k "].z", fixcamposs[k][2], 1024), FLT("fixcamrots[" #k "].x", fixcamrots[k][0], 1024), \
     FLT("fixcamrots[" #k "].y", fixcamrots[k][1], 1024), FLT("fixcamrots[" #k "].z", fixcamrots[k][2], 1024)
-#define ZB(k) FLT("zbscale[" #k "]", zbscale[k], 0)
+#define ZB(k) FLTR("zbscale[" #k "]", zbscale[k], 0, depth_range)
 #define TRIPLE(base, arr, k, s) \
     FLT(base #k "x", arr[k][0], s), FLT(base #k "y", arr[k][1], s), FLT(base #k "z", arr[k][2], s)
 
@@ -205,7 +215,7 @@ tunable tunables[] = {
     ZB(0), ZB(1), ZB(2), ZB(3), ZB(4), ZB(5), ZB(6), ZB(7), ZB(8), ZB(9), ZB(10),
     ZB(11), ZB(12), ZB(13), ZB(14), ZB(15), ZB(16), ZB(17), ZB(18), ZB(19), ZB(20),
     INT("numslots", numslots), ENUM("uselighting", uselighting, noyes),
-    ENUM("bitmode", bitmode, pixellayouts), FLT("zobj1", zobj1, 32768), FLT("zbscale", zbscale[0], 64),
+    ENUM("bitmode", bitmode, pixellayouts), FLT("zobj1", zobj1, 32768), FLTR("zbscale", zbscale[0], 64, depth_range),
     INT("texanim1", texanim1), INT("texanim2", texanim2),
     ENUM("usealphacutoff", usealphacutoff, noyes), INTS("alphacutoff", alphacutoff, 4),
     ENUM("1bitalpha", onebitalpha, noyes), ENUM("colorkey", onebitalpha, yesno),
@@ -215,11 +225,11 @@ tunable tunables[] = {
     INT("shadowxpar", shadowxpar), INT("domusic", domusic),
     INT("globalmx", globalmx), INT("globalmy", globalmy), INT("globalmx640", globalmx640),
     INT("globalmy480", globalmy480), INT("mouseidle", mouseidle),
-    INT("xres", xres), INT("yres", yres), INT("selected", selected),
+    INTR("xres", xres, width_range), INTR("yres", yres, height_range), INT("selected", selected),
     INT("usesysmembuffer", usesysmembuffer), ENUM("usedialog", usedialog, noyes),
     BLANK,
     LABEL("---- FRAME RATE ----"),
-    ENUM("compspeed", compspeed, frameratemodes), INT("autospeed", autospeed), INT("fpswanted", fpswanted),
+    ENUM("compspeed", compspeed, frameratemodes), INT("autospeed", autospeed), INTR("fpswanted", fpswanted, fps_range),
     FLT("fps1", fps1, 1024), FLT("fps2", fps2, 1024), FLT("fpshigh", fpshigh, 1024),
     INT("microsec1", microsec1), INT("waitmicrosec", waitmicrosec), INT("microsec2", microsec2),
     BLANK,
@@ -256,6 +266,10 @@ int tunable_enum_count(const tunable& row) {
     if (row.names)
         while (row.names[n]) ++n;
     return n;
+}
+
+bool tunable_in_range(const tunable& row, double v) {
+    return !row.range || (v >= row.range->lo && v <= row.range->hi);
 }
 
 void tunables_reset() {

@@ -6,6 +6,7 @@
 #include "content/tools/inspect_audio.h"
 #include "content/tools/inspect_model.h"
 #include "content/tools/inspect_scene.h"
+#include "content/tools/move_sheet.h"
 #include "content/tools/zed_tool.h"
 #include "platform/headless/headless.h"
 
@@ -44,6 +45,8 @@ constexpr rinkdata_verb verbs[] = {
     {"inspect", "inspect [--data DIR] FILE [--verbose] [--frame F]", run_inspect},
     {"zed",     "zed IN OUT",                                        zed_verb},
     {"unzed",   "unzed IN OUT",                                      unzed_verb},
+    {"sheet",   "sheet [--data DIR] SCENE.lws OUT.png [--frames A-B] [--count N]",
+                                                                     sheet_verb},
 };
 
 //    extension  reader
@@ -74,11 +77,12 @@ constexpr rinkdata_writer writers[] = {
     write_main,             // main/
     write_options,          // options/
     write_skater,           // routine/: the skater's objects, images and poses
+    write_moves,            // routine/: the move catalogue, its scenes and the star's routine
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt
-    write_catalogue_files,  // routine/: lwsfiles.txt, catagories.txt, seqlist.seq
     write_powerbar,         // powerbar/: the performance's meter and buttons
     write_kissncry,         // kissncry/, routine/altskatr.lws: the kiss-and-cry
+    write_standin_rinks,    // rink/, mall/: stand-ins until the rinks arrive
 };
 // clang-format on
 

@@ -12,6 +12,7 @@
 #include "platform/midi.h"
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -144,21 +145,36 @@ void midi_load(const char* filename) {
         playerstate = midi_none;
     }
     std::vector<unsigned char> data;
+    // The reason is added to the message, so a player whose own file is refused knows why.
+    const char* problem = nullptr;
     if (std::FILE* f = file_open(filename, "rb")) {
         std::fseek(f, 0, SEEK_END);
         const long size = std::ftell(f);
         std::fseek(f, 0, SEEK_SET);
-        if (size > 0 && size <= max_midi_bytes) {
+        if (size <= 0) {
+            problem = "an empty file";
+        } else if (size > max_midi_bytes) {
+            problem = "too large for a song";
+        } else {
             data.resize(static_cast<size_t>(size));
-            if (std::fread(data.data(), 1, data.size(), f) != data.size()) data.clear();
+            if (std::fread(data.data(), 1, data.size(), f) != data.size()) {
+                data.clear();
+                problem = "cannot be read";
+            }
         }
         std::fclose(f);
+    } else {
+        problem = std::strerror(errno);
     }
     // A missing or damaged song (the jukebox takes players' own files) is refused; the game
     // goes on without music.
-    if (data.empty() || !midi_file_check(data.data(), data.size(), nullptr) ||
-        !synth->load(data.data(), data.size())) {
-        notify("", "DMUSIC MIDI PLAYER: GetObject failed.");
+    if (!problem && !midi_file_check(data.data(), data.size(), nullptr))
+        problem = "not a Standard MIDI file";
+    if (!problem && !synth->load(data.data(), data.size()))
+        problem = "not a song the synthesiser can play";
+    if (problem) {
+        notify("", "DMUSIC MIDI PLAYER: GetObject failed. (%s: %s)",
+               text_printable(file_read_path(filename)).c_str(), problem);
         return;
     }
     segment = true;

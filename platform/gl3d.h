@@ -60,6 +60,23 @@ struct gl3d_service {
     virtual void read_frame(std::uint16_t* dst, int pitch, int layout) = 0;
 };
 
+// An OpenGL renderer of this machine.
+struct gl3d_renderer {
+    char name[256] = {};
+    bool software = false; // a software rasteriser (Mesa's llvmpipe and the like), no GPU
+};
+
+// The renderers are found by a short-lived helper process, so that this process loads no
+// driver, starts none of its threads and makes no context until a renderer is opened.
+// headless: the offscreen (EGL device) platform, else the display's. The search runs once
+// per process: start starts it in the background (later calls do nothing), renderers waits
+// for its answer (starting it if needed) and copies up to max of them to out.
+void gl3d_probe_start(bool headless);
+int gl3d_probe_renderers(bool headless, gl3d_renderer* out, int max);
+// False when this process can open no graphics device (no /dev/dri node, no NVIDIA one), so
+// that every renderer the search can find is a software one; answers without waiting.
+bool gl3d_graphics_device_present();
+
 // The OpenGL device. headless: through SDL's offscreen driver (EGL, no display). Returns a
 // device whose renderer_count is 0 when no OpenGL context can be made at all.
 gl3d_service* gl3d_create(bool headless);

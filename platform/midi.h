@@ -35,4 +35,7 @@ struct midi_service {
 // system's General MIDI fonts that exists.
 const char* midi_soundfont_path();
 
-midi_service* fluidsynth_midi_create(audio_service* audio);
+// With background_load the SoundFont is read on a thread of its own after init() returns, and
+// music stays silent until it is read (a window's first frame need not wait for it); without
+// it init() reads the font, as headless runs need for a repeatable sound track.
+midi_service* fluidsynth_midi_create(audio_service* audio, bool background_load = false);

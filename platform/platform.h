@@ -86,7 +86,9 @@ struct input_service {
     virtual int poll(input_event* out, int max) = 0;
     // After reactivation: true when the devices are usable again.
     virtual bool reacquire() = 0;
-    // Relative mouse motion (full screen) or absolute positions (windowed).
+    // Full screen (relative) or windowed. Either way motion events are the steps between
+    // the pointer's absolute positions in frame pixels, so the game's cursor follows a
+    // tablet or a remote desktop too; relative also keeps the pointer inside the window.
     virtual void set_relative_mouse(bool relative) = 0;
 };
 

@@ -82,7 +82,12 @@ void startup() {
 void engine_startup() {
     window_pump();
     if (!usegdi) {
-        display_enumerate(1);
+        // The software device is always the first entry: only the dialog and a hardware
+        // device need the renderers probed.
+        if (usedialog || selected != 0)
+            display_enumerate(1);
+        else
+            display_list_software();
         if (usedialog && devcount > 1) device_dialog();
     }
     trace("^^^^^^^^^    begin main init");

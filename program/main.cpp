@@ -1,35 +1,90 @@
 // rinkside: the game. With no options it behaves as it always has (the data root is the
-// current directory's data/); the options are for players on Linux and for the tests.
+// current directory's data/); the options are for players on Linux and for the tests. The
+// data set is only read: the player's files go to the user folder (--user, by default
+// $XDG_DATA_HOME/rinkside/).
+#include "app/paths.h"
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/gl3d.h"
 #include "platform/headless/headless.h"
+#include "platform/instance_lock.h"
 #include "platform/midi.h"
 #include "platform/sdl/sdl_platform.h"
 #include "program/game.h"
 #include "program/replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: rinkside [--data DIR] [--windowed] [--headless] [--replay FILE]\n"
-                      "                [--frames N] [--audio-out FILE.wav] [--help] [--version]\n"
+    std::fprintf(out, "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
+                      "                [--replay FILE] [--frames N] [--audio-out FILE.wav]\n"
+                      "                [--help] [--version]\n"
                       "  --data DIR        read the game's data from DIR instead of ./data\n"
+                      "  --user DIR        keep the player's files in DIR instead of\n"
+                      "                    $XDG_DATA_HOME/rinkside (~/.local/share/rinkside)\n"
                       "  --windowed        run in a window instead of full screen\n"
-                      "  --headless        no window and no audio device; a virtual clock\n"
+                      "  --headless        no window and no audio device; a virtual clock; the\n"
+                      "                    player's files last for the run unless --user says\n"
                       "  --replay FILE     play the replay script FILE\n"
                       "  --frames N        end after N frames\n"
                       "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n");
+}
+
+// A headless run without --user keeps its player files in a folder of its own that goes
+// at exit, so tests and benchmarks never touch the player's real files.
+std::string temporary_user;
+
+void remove_temporary_user() {
+    std::error_code ec;
+    std::filesystem::remove_all(temporary_user, ec);
+}
+
+// Chooses and makes the user folder; false when there is none to be had.
+bool user_folder(const char* given, bool headless) {
+    std::string dir = given ? given : "";
+    if (dir.empty() && headless) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/rinkside-user-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr,
+                         "rinkside: cannot make a folder for the player's files in %s: %s\n",
+                         tmp && *tmp ? tmp : "/tmp", std::strerror(errno));
+            return false;
+        }
+        dir = temporary_user = pattern;
+        std::atexit(remove_temporary_user);
+    }
+    if (dir.empty()) dir = user_root_default();
+    if (dir.empty()) {
+        std::fprintf(stderr, "rinkside: no home folder for the player's files (HOME is not set); "
+                             "choose one with --user DIR\n");
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        std::fprintf(stderr,
+                     "rinkside: cannot make the folder %s for the player's files (%s); "
+                     "changes will not be saved\n",
+                     dir.c_str(), ec.message().c_str());
+    user_root_set(dir.c_str());
+    instance_lock_folder(user_root());
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     run_options opt;
+    const char* user = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -47,6 +102,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (!std::strcmp(a, "--data")) {
             opt.data_dir = value(a);
+        } else if (!std::strcmp(a, "--user")) {
+            user = value(a);
         } else if (!std::strcmp(a, "--windowed")) {
             opt.windowed = true;
         } else if (!std::strcmp(a, "--headless")) {
@@ -70,6 +127,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!user_folder(user, opt.headless)) return 2;
+
     platform_services services;
     if (opt.headless) {
         services = headless_platform();
@@ -83,7 +142,7 @@ int main(int argc, char** argv) {
         services = sdl_platform();
         services.audio = sdl_audio_create();
     }
-    services.midi = fluidsynth_midi_create(services.audio);
+    services.midi = fluidsynth_midi_create(services.audio, !opt.headless);
     services.gl3d = gl3d_create(opt.headless);
     services.dialogs = opt.headless ? headless_dialogs() : gtk_dialogs_create();
     platform_install(services);

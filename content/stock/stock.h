@@ -11,8 +11,10 @@ void write_home(const std::string& outdir);             // home/home.cpp
 void write_main(const std::string& outdir);             // main/main.cpp
 void write_options(const std::string& outdir);          // options/options.cpp
 void write_skater(const std::string& outdir);           // skater/skater.cpp
+void write_moves(const std::string& outdir);            // moves/catalogue.cpp
 void write_bank(const std::string& outdir);             // sound/bank.cpp
 void write_tunes(const std::string& outdir);            // routine/tunes.cpp
-void write_catalogue_files(const std::string& outdir);  // routine/catalogue_files.cpp
 void write_powerbar(const std::string& outdir);         // powerbar/powerbar.cpp
 void write_kissncry(const std::string& outdir);         // kissncry/kissncry.cpp
+// Until the rinks arrive: plain stand-ins for rink/ and mall/.
+void write_standin_rinks(const std::string& outdir); // standin/rinks.cpp

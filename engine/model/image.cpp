@@ -10,6 +10,7 @@
 #include "engine/texture/texture.h"
 #include "platform/bytes.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -87,35 +88,42 @@ long file_size(std::FILE* f) {
 }
 } // namespace
 
-uint8_t* tga_read(const char* path, int* width, int* height) {
+uint8_t* tga_read(const char* path, int* width, int* height, const char** problem) {
+    const char* why = nullptr;
+    if (!problem) problem = &why;
     std::FILE* f = file_open(path, "rb");
-    if (!f) return nullptr;
-    long size = file_size(f);
-    uint8_t hdr[18];
-    if (size < 18 || std::fread(hdr, 1, 18, f) != 18) {
-        std::fclose(f);
+    if (!f) {
+        *problem = std::strerror(errno);
         return nullptr;
     }
+    auto refuse = [&](const char* reason) -> uint8_t* {
+        std::fclose(f);
+        *problem = reason;
+        return nullptr;
+    };
+    long size = file_size(f);
+    uint8_t hdr[18];
+    if (size < 18 || std::fread(hdr, 1, 18, f) != 18) return refuse("shorter than a targa header");
     int w = le_u16(hdr + 12);
     int h = le_u16(hdr + 14);
     int bpp = hdr[16], desc = hdr[17];
     int origin = desc & 0x30;
     // Right-to-left origins (bit 4) are not read: no picture.
-    if ((bpp != 24 && bpp != 32) || w == 0 || h == 0 || (origin != 0 && origin != 0x20)) {
-        std::fclose(f);
-        return nullptr;
-    }
+    if (bpp != 24 && bpp != 32) return refuse("not a 24- or 32-bit targa");
+    if (w == 0 || h == 0) return refuse("a targa without pixels");
+    if (origin != 0 && origin != 0x20) return refuse("a targa stored right to left");
     int step = bpp / 8;
     long long need = static_cast<long long>(w) * h * step;
     // A short file gives no picture; so does one too large for a picture in memory.
-    if (need > size - 18 || static_cast<long long>(w) * h * 3 > 0x7fff0000LL) {
-        std::fclose(f);
-        return nullptr;
-    }
+    if (need > size - 18) return refuse("shorter than its pixels");
+    if (static_cast<long long>(w) * h * 3 > 0x7fff0000LL) return refuse("too large a picture");
     std::vector<uint8_t> data(static_cast<size_t>(need));
     bool ok = std::fread(data.data(), 1, data.size(), f) == data.size();
     std::fclose(f);
-    if (!ok) return nullptr;
+    if (!ok) {
+        *problem = "cannot be read";
+        return nullptr;
+    }
     uint8_t* pic = static_cast<uint8_t*>(mem_alloc(w * h * 3));
     for (int r = 0; r < h; ++r) {
         int dr = origin == 0x20 ? r : h - 1 - r;
@@ -132,12 +140,15 @@ uint8_t* tga_read(const char* path, int* width, int* height) {
     return pic;
 }
 
-uint8_t* image_load(const char* path, int* width, int* height) {
+uint8_t* image_load(const char* path, int* width, int* height, const char** problem) {
     char ext[path_max];
     path_extension(ext, path);
     if (!std::strcmp(ext, ".jpg") || !std::strcmp(ext, ".cos")) {
         uint8_t* pic = jpeg_read(path, ext[1] == 'j' ? 0 : 50, width, height);
-        if (!pic) return nullptr;
+        if (!pic) {
+            if (problem) *problem = "no picture the JPEG reader takes";
+            return nullptr;
+        }
         size_t n = static_cast<size_t>(*width) * *height;
         for (size_t i = 0; i < n; ++i) {
             uint8_t t = pic[i * 3];
@@ -151,19 +162,27 @@ uint8_t* image_load(const char* path, int* width, int* height) {
     std::FILE* f = file_open(base, "rb");
     if (f) {
         std::fclose(f);
-        return tga_read(base, width, height);
+        return tga_read(base, width, height, problem);
     }
-    char zed[path_max + 4];
-    path_stem(base, path);
-    fmt_cut(zed, sizeof zed, "%s.zed", base);
+    int tga_err = errno;
+    char zed[path_max + 4], stem[path_max];
+    path_stem(stem, path);
+    fmt_cut(zed, sizeof zed, "%s.zed", stem);
+    // The message names the picture that was asked for as well as its stand-in.
+    if (!file_exists(zed)) {
+        int zed_err = errno;
+        fatal("err", "Error opening script file '%s' (%s: %s; %s: %s)", zed, base,
+              std::strerror(tga_err), zed, std::strerror(zed_err));
+    }
     return zed_image_load(zed, width, height);
 }
 
 uint16_t* image_load_screen(const char* path, int* width, int* height, int fit) {
     int w = 0, h = 0;
     // Given back on every way out, also when a fatal message unwinds through here.
-    std::unique_ptr<uint8_t, void (*)(void*)> pic(image_load(path, &w, &h), mem_free);
-    if (!pic) fatal("Error", "Couldn't Load tga:%s", path);
+    const char* problem = "no picture";
+    std::unique_ptr<uint8_t, void (*)(void*)> pic(image_load(path, &w, &h, &problem), mem_free);
+    if (!pic) fatal("Error", "Couldn't Load tga:%s (%s)", path, problem);
     if (bitmode != 0 && bitmode != 1)
         fatal("Error", "don't know how to convert '%s' bitmode:%d", path, bitmode);
     if (fit && (w != xres || h != yres) && xres > 0 && yres > 0) {
@@ -213,7 +232,7 @@ void writetga16(const char* path, const uint16_t* pixels, int pitch, int x, int 
 
 uint8_t* pcx_read(const char* path, uint8_t* palette, int* width, int* height) {
     std::FILE* f = file_open(path, "rb");
-    if (!f) fatal("err", "can't open pcx file '%s'", path);
+    if (!f) fatal("err", "can't open pcx file '%s' (%s)", path, std::strerror(errno));
     std::vector<uint8_t> data;
     {
         uint8_t buf[65536];

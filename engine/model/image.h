@@ -20,12 +20,14 @@ void path_extension(char* dst, const char* path, int dstsize = path_max);
 // floor(log2 n), at most 8; n below 1 ends the program.
 int log2_capped(int n);
 
-// A new 24-bit picture (mem_free it), or null when a targa cannot be decoded.
-// ".jpg" and ".cos" (exact case) go through the JPEG reader, anything else is a targa read
-// under its basename, with stem + ".zed" as the stand-in when the targa is missing.
-uint8_t* image_load(const char* path, int* width, int* height);
-// The targa reader alone: null when the file is missing or cannot be decoded.
-uint8_t* tga_read(const char* path, int* width, int* height);
+// A new 24-bit picture (mem_free it), or null when a targa cannot be decoded (problem, when
+// given, then says why). ".jpg" and ".cos" (exact case) go through the JPEG reader, anything
+// else is a targa read under its basename, with stem + ".zed" as the stand-in when the targa
+// is missing.
+uint8_t* image_load(const char* path, int* width, int* height, const char** problem = nullptr);
+// The targa reader alone: null when the file is missing or cannot be decoded, with the reason
+// in problem when it is given.
+uint8_t* tga_read(const char* path, int* width, int* height, const char** problem = nullptr);
 
 // A new picture in the display's layout (bitmode 0 = 5-5-5, 1 = 5-6-5), resized to
 // xres x yres with fit. width and height may be null.

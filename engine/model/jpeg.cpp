@@ -4,6 +4,7 @@
 #include "app/memory.h"
 #include "app/messages.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +39,7 @@ void output_message_trace(j_common_ptr cinfo) {
 void jpeg_write(const char* path, int quality, const uint8_t* rgb, int width, int height,
                 int prefixlen, const uint8_t* prefix) {
     std::FILE* f = file_open(path, "wb");
-    if (!f) fatal("Error", "can't open %s\n", path);
+    if (!f) fatal("Error", "can't open %s (%s)\n", path, std::strerror(errno));
     jpeg_compress_struct cinfo;
     jpeg_error_jump err;
     cinfo.err = jpeg_std_error(&err.std);
@@ -72,7 +73,7 @@ void jpeg_write(const char* path, int quality, const uint8_t* rgb, int width, in
 uint8_t* jpeg_read(const char* path, int offset, int* width, int* height) {
     std::FILE* f = file_open(path, "rb");
     if (!f) {
-        notify("hey", "can't open %s", path);
+        notify("hey", "can't open %s (%s)", path, std::strerror(errno));
         return nullptr;
     }
     jpeg_decompress_struct cinfo;
@@ -96,6 +97,7 @@ uint8_t* jpeg_read(const char* path, int offset, int* width, int* height) {
     }
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
+    // Refused here, before jpeg_start_decompress allocates for the whole picture.
     long long w = cinfo.image_width, h = cinfo.image_height;
     if (w * h > jpeg_max_pixels) {
         jpeg_destroy_decompress(&cinfo);

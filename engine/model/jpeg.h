@@ -13,5 +13,9 @@ void jpeg_write(const char* path, int quality, const uint8_t* rgb, int width, in
 // components gives a zero-filled picture of its size.
 uint8_t* jpeg_read(const char* path, int offset, int* width, int* height);
 
-// The largest picture the reader accepts, in pixels: anything bigger is a damaged header.
-constexpr long long jpeg_max_pixels = 8192LL * 8192LL;
+// The largest picture the reader accepts, in pixels. Nothing the game shows is larger than
+// its largest screen (1280 x 1024): scrapbook pages are cut from the frame, textures are at
+// most 256 x 256 and a face photograph ends up as 64 x 64. Four million pixels leave room for
+// a scanned or photographed face; a bigger header is refused before libjpeg sets up its
+// buffers, which for a progressive file hold the whole picture again.
+constexpr long long jpeg_max_pixels = 2048LL * 2048LL;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -85,18 +86,22 @@ struct picture {
     picture(const picture&) = delete;
     picture& operator=(const picture&) = delete;
     ~picture() { mem_free(px); }
-    void load(const char* name) {
+    void load(const char* name, const char** problem = nullptr) {
         mem_free(px);
         px = nullptr;
         w = h = 0;
-        if (name && name[0]) px = image_load(name, &w, &h);
+        if (name && name[0]) px = image_load(name, &w, &h, problem);
     }
 };
 
 void load_frame(picture& pic, const char* base, int digits, int frame) {
     char name[path_max];
     texseq_frame_name(name, base, digits, frame);
-    pic.load(base[0] ? name : nullptr);
+    const char* problem = "no picture";
+    pic.load(base[0] ? name : nullptr, &problem);
+    // A frame of a sequence that gives no picture is said to be so here: otherwise the
+    // stand-in texture is too small for the movie's frames and the movie looks damaged.
+    if (digits && base[0] && !pic.px) fatal("err", "damaged picture '%s': %s", name, problem);
 }
 
 void rebuild_movie(const lwo_surf* surf, mat* m, const movie_variant& var, const char* cbase,
@@ -116,7 +121,8 @@ void rebuild_movie(const lwo_surf* surf, mat* m, const movie_variant& var, const
     if (curmovie.target) curmovie.target->nseq = nseq;
     open_file out(file_open(curmovie.moviename, "wb"));
     std::FILE* f = out.f;
-    if (!f) fatal("err", "can't create moviefile '%s'", curmovie.moviename);
+    if (!f)
+        fatal("err", "can't create moviefile '%s' (%s)", curmovie.moviename, std::strerror(errno));
     int w = 1 << m->mlogw, h = 1 << m->mlogh;
     uint8_t hdr[movie_header_bytes];
     store_le_u32(hdr, uint32_t(nseq));
@@ -190,7 +196,7 @@ int file_newer(const char* a, const char* b) {
     if (nobuildmovie) return 0;
     auto mtime = [](const char* name) -> long long {
         struct stat st;
-        if (!name || ::stat(path_native(name).c_str(), &st) != 0) return 0;
+        if (!name || ::stat(file_read_path(name).c_str(), &st) != 0) return 0;
         return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     };
     return mtime(a) > mtime(b) ? 1 : 0;
@@ -254,7 +260,8 @@ void mat_build_texture(const lwo_surf* surf, mat* m) {
 int movie_open() {
     movie_close();
     open_file in(file_open(curmovie.moviename, "rb"));
-    if (!in.f) fatal("err", "can't open moviefile '%s'", curmovie.moviename);
+    if (!in.f)
+        fatal("err", "can't open moviefile '%s' (%s)", curmovie.moviename, std::strerror(errno));
     uint8_t hdr[movie_header_bytes];
     if (std::fread(hdr, 1, sizeof hdr, in.f) != sizeof hdr)
         fatal("err", "moviefile '%s' is shorter than its header", curmovie.moviename);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -328,7 +329,7 @@ uint8_t* zed_decompress(const uint8_t* block, int blocksize, uint8_t* dst, int d
 
 uint8_t* zed_image_load(const char* path, int* width, int* height) {
     std::FILE* f = file_open(path, "rb");
-    if (!f) fatal("err", "Error opening script file '%s'", path);
+    if (!f) fatal("err", "Error opening script file '%s' (%s)", path, std::strerror(errno));
     std::vector<uint8_t> data;
     uint8_t buf[65536];
     size_t n;

@@ -123,10 +123,14 @@ draw_target whole_frame(std::uint16_t* pixels) {
 
 } // namespace
 
-int display_enumerate(int) {
+void display_list_software() {
     std::memset(devlist, 0, sizeof devlist);
     std::snprintf(devlist[0].description, sizeof devlist[0].description, "Software Only");
     devcount = 1;
+}
+
+int display_enumerate(int) {
+    display_list_software();
     // Then one entry per OpenGL renderer that can be opened, in the device's order; the
     // launcher builds the same list through the same service.
     if (gl3d_service* gl = device3d()) {

@@ -52,6 +52,9 @@ extern int frame_width; // size of the current mode (or the windowed frame)
 extern int frame_height;
 
 int display_enumerate(int first);
+// The list with its first entry only, "Software Only": what the software device needs, without
+// waiting for the renderers to be probed.
+void display_list_software();
 bool display_open(int device, int fullscreen);
 int display_findmode(int width, int height);
 int display_modeinfo(int mode, int* width, int* height, int* layout);

@@ -7,6 +7,7 @@
 #include "engine/render/raster.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/hooks.h"
+#include "engine/scene/light.h"
 #include "engine/scene/tree.h"
 
 #include <cmath>
@@ -53,6 +54,27 @@ bool hw_path() {
 void flush_batch(const mat& m) {
     if (nbatch > 0) display_drawbatch(batch, nbatch, m.mid, m.mhflags);
     nbatch = 0;
+}
+
+// The blob shadows fall along the scene's key light, the brightest directional light that
+// shines downwards: a point at height y moves y times the light's run per unit of drop, and
+// never further than its height (as under a light 45 degrees up). A scene without such a
+// light keeps the fixed drop of shadow_matrix.
+matrix shadow_projection() {
+    const dirlight* key = nullptr;
+    const int n = ndirlights < 0 ? 0 : (ndirlights > max_lights ? max_lights : ndirlights);
+    for (int i = 0; i < n; ++i) {
+        const dirlight& d = dirlights[i];
+        if (d.dir.y < 0 && (!key || d.intensity > key->intensity)) key = &d;
+    }
+    if (!key) return shadow_matrix;
+    float run_x = key->dir.x / -key->dir.y, run_z = key->dir.z / -key->dir.y;
+    const float run = std::hypot(run_x, run_z);
+    if (run > 1) run_x /= run, run_z /= run;
+    matrix m = shadow_matrix;
+    m.m[1] = run_x;
+    m.m[9] = run_z;
+    return m;
 }
 
 // Appends one triangle of projected vertices; a full batch goes to the device at once.
@@ -306,7 +328,7 @@ void body_draw(int bodyid) {
     if (bone) {
         if (!doshadows) return;
         matrix cs;
-        matrix_mul(cammatrix, shadow_matrix, cs);
+        matrix_mul(cammatrix, shadow_projection(), cs);
         matrix_mul(cs, t->world, t->modelview);
     } else {
         matrix_mul(cam, t->world, t->modelview);

@@ -46,5 +46,7 @@ int clip_camera(const face& f, int orcode, vec* cam, texel* tex, std::uint32_t* 
                 int* out);
 int clip_screen(const face& f, int orcode, vec* proj, texel* tex, int* out);
 
-// The shadow matrix: every point drops onto y = 0.15, shifted in x by its height.
+// The shadow matrix: every point drops onto y = 0.15, shifted in x by its height. Bone
+// shadows use it as it is in a scene without a downward directional light; otherwise the
+// shift follows that light (body_draw).
 extern const matrix shadow_matrix;

@@ -56,7 +56,7 @@ void span(std::uint16_t* dst, std::uint16_t* zb, int n, std::uint32_t u, std::ui
         if constexpr (mode == 3) {
             dst[i] = t;
         } else {
-            const auto zn = static_cast<std::uint16_t>(z);
+            const auto zn = static_cast<std::uint16_t>(z >> 16);
             if (t != 0 && zn > zb[i]) {
                 zb[i] = zn;
                 if constexpr (mode == 1)
@@ -183,8 +183,10 @@ void raster_triangle(int i0, int i1, int i2) {
     const int vshift = 32 - rlogh;
     const std::uint16_t mask = rlayout == 1 ? 0xF7DE : 0x7BDE;
     const auto du = wrap32(dudx), dv = wrap32(dvdx);
-    const auto dz =
-        static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llrint(dzdx * 65536.0)));
+    // Depth runs with 16 bits below the stored value: a step rounded to whole depth units
+    // would drift along a long span by up to half a unit a pixel, enough for a face to sink
+    // behind a surface a few units further back.
+    const auto dz = wrap32(dzdx);
     const double ax = a.x, ay = a.y;
 
     auto fill = [&](int first, int last, edge l, edge r) {
@@ -203,10 +205,9 @@ void raster_triangle(int i0, int i1, int i2) {
             const double px = xl + 0.5 - ax, py = line + 0.5 - ay;
             const auto u = wrap32(ta.u + dudx * px + dudy * py);
             const auto v = wrap32(ta.v + dvdx * px + dvdy * py);
+            // z' x 65536 rounded to the nearest unit is the value the loop stores.
             std::uint32_t z = 0;
-            if (rmode != 3)
-                z = static_cast<std::uint32_t>(static_cast<std::int64_t>(
-                    std::llrint((a.z + dzdx * px + dzdy * py) * 65536.0)));
+            if (rmode != 3) z = wrap32(a.z + dzdx * px + dzdy * py) + 0x8000u;
             fn(forigin + static_cast<std::ptrdiff_t>(line) * rpitch + xl,
                zorigin ? zorigin + static_cast<std::ptrdiff_t>(line) * rwidth + xl : nullptr,
                xr - xl, u, v, du, dv, z, dz, rtex, vshift, mask);

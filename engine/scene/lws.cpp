@@ -16,6 +16,7 @@
 #include "engine/scene/tree.h"
 #include "engine/texture/texture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -674,7 +675,7 @@ tree* read_scene(const char* path) {
 } // namespace
 
 tree* lws_load(const char* path) {
-    if (!tok_try_open(path)) fatal("Error", "%s not found", path);
+    if (!tok_try_open(path)) fatal("Error", "%s not found (%s)", path, std::strerror(errno));
     return read_scene(path);
 }
 

@@ -4,10 +4,10 @@
 #include "app/messages.h"
 #include "flow/sprites.h"
 #include "fuzz/fuzz_entry.h"
+#include "fuzz/fuzz_input_file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 struct fatal_thrown {};
@@ -18,13 +18,11 @@ void throw_fatal(const char*, const char*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     message_hooks.fatal = throw_fatal;
-    std::FILE* f = std::fopen("fuzz.tsp", "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzz_input_file in(".tsp", data, size);
+    if (!in.written) return 0;
     try {
         sprite* set = nullptr;
-        int n = spriteset_load("fuzz.tsp", &set);
+        int n = spriteset_load(in.name.c_str(), &set);
         // Keep the work per input small: only modest sets are converted and drawn.
         if (n > 0 && n < 64) {
             spriteset_to_texture(set, n, size > 0 ? data[0] << 2 : 0);

@@ -12,10 +12,10 @@
 #include "engine/model/zed.h"
 #include "engine/texture/texture.h"
 #include "fuzz/fuzz_entry.h"
+#include "fuzz/fuzz_input_file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,32 +24,25 @@ void throw_fatal(const char*, const char*) {
     throw fatal_thrown{};
 }
 
-[[maybe_unused]] void put(const char* name, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (!f) return;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
 void run(const uint8_t* data, size_t size) {
     int w = 0, h = 0;
 #if defined(FUZZ_lwo)
-    put("fuzz.lwo", data, size);
-    body_load("fuzz.lwo");
+    fuzz_input_file in(".lwo", data, size);
+    body_load(in.name.c_str());
 #elif defined(FUZZ_tga)
-    put("fuzz.tga", data, size);
-    mem_free(image_load("fuzz.tga", &w, &h));
+    fuzz_input_file in(".tga", data, size);
+    mem_free(image_load(in.name.c_str(), &w, &h));
 #elif defined(FUZZ_pcx)
-    put("fuzz.pcx", data, size);
+    fuzz_input_file in(".pcx", data, size);
     uint8_t pal[768];
-    uint8_t* idx = pcx_read("fuzz.pcx", pal, &w, &h);
+    uint8_t* idx = pcx_read(in.name.c_str(), pal, &w, &h);
     uint8_t* pic = static_cast<uint8_t*>(mem_alloc(w * h * 3));
     pcx_expand(idx, pal, w, h, pic);
     mem_free(pic);
     mem_free(idx);
 #elif defined(FUZZ_zedimage)
-    put("fuzz.zed", data, size);
-    mem_free(zed_image_load("fuzz.zed", &w, &h));
+    fuzz_input_file in(".zed", data, size);
+    mem_free(zed_image_load(in.name.c_str(), &w, &h));
 #elif defined(FUZZ_zedblock)
     int raw = 0;
     mem_free(zed_decompress(data, static_cast<int>(size), nullptr, 0, &raw, "fuzz"));
@@ -69,13 +62,13 @@ void run(const uint8_t* data, size_t size) {
     mem_free(ref);
     mem_free(fast);
 #elif defined(FUZZ_movie)
-    put("fuzz.565", data, size);
+    fuzz_input_file in(".565", data, size);
     static uint16_t pixels[32 * 32];
     static mat target;
     target = {};
     target.mlogw = target.mlogh = 5;
     target.pixels = pixels;
-    fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "fuzz.565");
+    fmt_cut(curmovie.moviename, sizeof curmovie.moviename, "%s", in.name.c_str());
     curmovie.target = &target;
     int n = movie_open();
     for (int i = 0; i < n && i < 40; ++i) movie_next_frame();
@@ -86,11 +79,11 @@ void run(const uint8_t* data, size_t size) {
         mem_free(movie_read_frame(&raw));
     }
 #elif defined(FUZZ_jpeg)
-    put("fuzz.jpg", data, size);
-    mem_free(image_load("fuzz.jpg", &w, &h));
+    fuzz_input_file in(".jpg", data, size);
+    mem_free(image_load(in.name.c_str(), &w, &h));
 #elif defined(FUZZ_cos)
-    put("fuzz.cos", data, size);
-    mem_free(image_load("fuzz.cos", &w, &h));
+    fuzz_input_file in(".cos", data, size);
+    mem_free(image_load(in.name.c_str(), &w, &h));
 #else
 #error "define the reader to fuzz"
 #endif

@@ -172,7 +172,7 @@ void performance_init() {
     meter_reset();
     ps = {};
     stop_sounds();
-    rink_load(scenescreen);
+    rink_load();
 
     int particle = -1;
     {
@@ -198,7 +198,7 @@ void performance_init() {
     linkchildtoparent(hud, ps.camera);
     linkchildtoparent(ps.camera, scene_root);
 
-    if (rink_table[rink].fountains) {
+    if (rink_current().fountains) {
         ps.fountains[0] = tree_find_root("Fountain Null 1");
         ps.fountains[1] = tree_find_root("Fountain Null 2");
     }

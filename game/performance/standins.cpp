@@ -6,6 +6,7 @@
 #include "app/tunables/rink.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/tree.h"
+#include "flow/screen.h"
 #include "flow/state.h"
 #include "media/sfx.h"
 
@@ -13,7 +14,7 @@
 
 // clang-format off
 //                                      scene        dir      follow-on         fountains
-const rink_record rink_table[5] = {
+const rink_record rink_table[rink_count] = {
     /* 0 Stadium Rink   */             {"rink.lws",  "rink",  st_home,          0},
     /* 1 Training Rink  */             {"prink.lws", "prink", st_createroutine, 0},
     /* 2 Mall Rink      */             {"mrink.lws", "mall",  st_home,          1},
@@ -26,10 +27,6 @@ int& rink = rinknum;
 rival rivals[rival_count];
 
 namespace {
-
-int rink_index() {
-    return rink >= 0 && rink < 5 ? rink : 0;
-}
 
 // The skating camera's blend: the mode it comes from and how far it has got (0 to 1).
 int prevmode = 1;
@@ -52,14 +49,18 @@ void look_at(const vec& from, const vec& to, vec& rot) {
 
 } // namespace
 
-void rink_load(scenescreen_state& s) {
-    const rink_record& r = rink_table[rink_index()];
+const rink_record& rink_current() {
+    return rink >= 0 && rink < rink_count ? rink_table[rink] : rink_table[0];
+}
+
+void rink_load() {
+    const rink_record& r = rink_current();
     screen_load(r.dir, r.scene, false);
-    if (s.scene) s.scene->scale = {20, 10, 20, 1};
+    if (scenescreen.scene) scenescreen.scene->scale = {20, 10, 20, 1};
 }
 
 int rink_followon() {
-    return rink_table[rink_index()].followon;
+    return rink_current().followon;
 }
 
 void skatecam_reset(int mode) {

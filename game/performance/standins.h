@@ -6,11 +6,12 @@
 // do, as plainly as possible. This file and its .cpp go once the real modules are in: the
 // includes of performance.cpp, kissandcry.cpp and their tests then name the modules' headers.
 #include "engine/scene/math.h"
-#include "flow/screen.h"
 
 struct tree;
 
 // --- rinks and the skating camera ----------------------------------------------------------
+
+constexpr int rink_count = 5;
 
 struct rink_record {
     const char* scene;
@@ -18,11 +19,13 @@ struct rink_record {
     int followon; // the state a performance on this rink leads to
     int fountains;
 };
-extern const rink_record rink_table[5];
+extern const rink_record rink_table[rink_count];
 extern int& rink; // the rink in use: the tunable "rinknum"
 
+// The rink in use (rink 0 for a value outside the table).
+const rink_record& rink_current();
 // Loads the rink in use as the screen's scene, with its lights, scaled (20, 10, 20).
-void rink_load(scenescreen_state& s);
+void rink_load();
 // The state that follows a performance on the rink in use.
 int rink_followon();
 

@@ -11,10 +11,12 @@
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -76,7 +78,7 @@ int song_end_tick(const std::vector<std::uint8_t>& f) {
 
 class fluid_midi final : public midi_service, public audio_source {
 public:
-    explicit fluid_midi(audio_service* audio) : audio_(audio) {}
+    fluid_midi(audio_service* audio, bool background) : audio_(audio), background_(background) {}
     ~fluid_midi() override { close(); }
 
     bool init() override {
@@ -88,7 +90,19 @@ public:
         fluid_settings_setnum(settings_, "synth.sample-rate", audio_->device_rate());
         fluid_settings_setnum(settings_, "synth.gain", 0.5);
         synth_ = new_fluid_synth(settings_);
-        if (!synth_ || fluid_synth_sfload(synth_, font, 1) == FLUID_FAILED) {
+        const bool usable = synth_ && fluid_is_soundfont(font);
+        if (usable && background_) {
+            // Reading the SoundFont takes longer than the rest of start-up: it goes on beside
+            // the first frames, and the device thread renders silence until it is done.
+            loader_ = std::thread([this, font] {
+                ready_.store(fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED,
+                             std::memory_order_release);
+            });
+        } else if (usable) {
+            ready_.store(fluid_synth_sfload(synth_, font, 1) != FLUID_FAILED,
+                         std::memory_order_release);
+        }
+        if (!usable || (!background_ && !ready_.load(std::memory_order_acquire))) {
             if (synth_) delete_fluid_synth(synth_);
             delete_fluid_settings(settings_);
             synth_ = nullptr;
@@ -104,6 +118,8 @@ public:
     void close() override {
         if (!synth_) return;
         audio_->set_music(nullptr); // the device thread no longer renders us
+        if (loader_.joinable()) loader_.join();
+        ready_.store(false, std::memory_order_relaxed);
         drop_player();
         delete_fluid_synth(synth_);
         delete_fluid_settings(settings_);
@@ -180,6 +196,12 @@ public:
     void render_add(float* out, int frames, int rate) override {
         if (!synth_) return;
         rate_ = rate;
+        if (!ready_.load(std::memory_order_acquire)) {
+            // Still reading the SoundFont (or it failed): the clock runs on in silence, and
+            // a song that was to start waits for the font.
+            if (!pending_) advance_clock(frames, rate);
+            return;
+        }
         float l[512], r[512];
         while (frames > 0) {
             int n = frames < 512 ? frames : 512;
@@ -257,6 +279,9 @@ private:
     }
 
     audio_service* audio_;
+    const bool background_;
+    std::thread loader_;
+    std::atomic<bool> ready_{false};
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
@@ -290,6 +315,6 @@ const char* midi_soundfont_path() {
     return nullptr;
 }
 
-midi_service* fluidsynth_midi_create(audio_service* audio) {
-    return new fluid_midi(audio);
+midi_service* fluidsynth_midi_create(audio_service* audio, bool background_load) {
+    return new fluid_midi(audio, background_load);
 }

@@ -1,14 +1,34 @@
 // The OpenGL 3D device: an SDL window that is never shown carries the context; drawing
 // goes to a framebuffer object of the frame's size, which is read back as 16-bit pixels.
-// Every entry point is looked up through SDL, so the same code runs on a display's driver
+// Every entry point is looked up at run time, so the same code runs on a display's driver
 // and on the offscreen (EGL) one.
+//
+// The list of renderers comes from a helper process (see find_renderers): loading a driver
+// and making a context costs tens of megabytes, a thread per processor with Mesa's
+// software rasteriser, and a noticeable part of a second, none of which a game on the
+// software path should pay. The context of this process is made only when a renderer is
+// opened.
 #include "platform/gl3d.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <X11/Xlib.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <iterator>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -126,6 +146,358 @@ void main() {
 }
 )";
 
+// Loads every entry point; false when one is missing.
+bool load_funcs(gl_funcs& gl, void* (*lookup)(const char*)) {
+    bool ok = true;
+#define RINK_GL_LOAD(type, name)                                                                   \
+    gl.name = reinterpret_cast<type>(lookup(#name));                                               \
+    if (!gl.name) ok = false;
+    RINK_GL_FUNCS(RINK_GL_LOAD)
+#undef RINK_GL_LOAD
+    return ok;
+}
+
+GLuint compile(const gl_funcs& gl, GLenum kind, const char* src) {
+    GLuint s = gl.glCreateShader(kind);
+    gl.glShaderSource(s, 1, &src, nullptr);
+    gl.glCompileShader(s);
+    GLint ok = 0;
+    gl.glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        gl.glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        std::fprintf(stderr, "gl3d: shader: %s\n", log);
+        gl.glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// The one program of the device, compiled and linked in the current context; 0 when the
+// renderer cannot run it.
+GLuint link_program(const gl_funcs& gl) {
+    GLuint vs = compile(gl, GL_VERTEX_SHADER, vertex_src);
+    GLuint fs = compile(gl, GL_FRAGMENT_SHADER, fragment_src);
+    if (!vs || !fs) {
+        if (vs) gl.glDeleteShader(vs);
+        if (fs) gl.glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vs);
+    gl.glAttachShader(program, fs);
+    gl.glBindAttribLocation(program, 0, "pos");
+    gl.glBindAttribLocation(program, 1, "col");
+    gl.glBindAttribLocation(program, 2, "uv");
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vs);
+    gl.glDeleteShader(fs);
+    GLint ok = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// --- The renderer search, run in a helper process ---------------------------------------
+
+// Renderer names that are software rasterisers, for drivers that do not say so themselves.
+bool software_name(const char* name) {
+    static constexpr const char* names[] = {
+        "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "Basic Render"};
+    for (const char* n : names)
+        if (std::strstr(name, n)) return true;
+    return false;
+}
+
+struct probe_answer {
+    static constexpr std::uint32_t tag = 0x52474c31; // "RGL1"
+    std::uint32_t magic = tag;
+    int count = 0;
+    gl3d_renderer renderers[1] = {};
+};
+
+// With a context current: the renderer it runs on, if it can run the device's program.
+void describe_current(void* (*lookup)(const char*), bool software, probe_answer& a) {
+    gl_funcs gl;
+    if (!load_funcs(gl, lookup)) return;
+    const auto* r = gl.glGetString(GL_RENDERER);
+    if (!link_program(gl)) return;
+    gl3d_renderer& out = a.renderers[0];
+    std::snprintf(out.name, sizeof out.name, "%s", r ? reinterpret_cast<const char*>(r) : "OpenGL");
+    out.software = software || software_name(out.name);
+    a.count = 1;
+}
+
+void* glx_lookup(const char* name) {
+    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+void* egl_lookup(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The display's renderer through GLX, as SDL's X11 driver makes its contexts. False when
+// there is no X display.
+bool probe_glx(probe_answer& a) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return false;
+    XSetErrorHandler(ignore_x_error); // a refused context is an answer, not the end
+    const int screen = DefaultScreen(dpy);
+    // Mesa describes its renderer without a context, which saves making one and compiling
+    // the program (a fifth of the search on llvmpipe). Its OpenGL 3.0 (compatibility) runs
+    // the device's GLSL 1.30; the name is the one glGetString gives.
+    const char* ext = glXQueryExtensionsString(dpy, screen);
+    const bool mesa = ext && std::strstr(ext, "GLX_MESA_query_renderer");
+    if (mesa) {
+        const auto integer = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
+            glx_lookup("glXQueryRendererIntegerMESA"));
+        const auto string = reinterpret_cast<PFNGLXQUERYRENDERERSTRINGMESAPROC>(
+            glx_lookup("glXQueryRendererStringMESA"));
+        unsigned version[3] = {}, accelerated = 1;
+        const char* name = nullptr;
+        if (integer && string &&
+            integer(dpy, screen, 0, GLX_RENDERER_OPENGL_COMPATIBILITY_PROFILE_VERSION_MESA,
+                    version) &&
+            version[0] >= 3 &&
+            integer(dpy, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated) &&
+            (name = string(dpy, screen, 0, GLX_RENDERER_DEVICE_ID_MESA))) {
+            gl3d_renderer& out = a.renderers[0];
+            std::snprintf(out.name, sizeof out.name, "%s", name);
+            out.software = !accelerated || software_name(out.name);
+            a.count = 1;
+            return true;
+        }
+    }
+    const int fb_attrs[] = {GLX_X_RENDERABLE,
+                            True,
+                            GLX_DRAWABLE_TYPE,
+                            GLX_WINDOW_BIT,
+                            GLX_RENDER_TYPE,
+                            GLX_RGBA_BIT,
+                            GLX_RED_SIZE,
+                            1,
+                            GLX_GREEN_SIZE,
+                            1,
+                            GLX_BLUE_SIZE,
+                            1,
+                            GLX_DOUBLEBUFFER,
+                            True,
+                            None};
+    int n = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(dpy, screen, fb_attrs, &n);
+    const auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glx_lookup("glXCreateContextAttribsARB"));
+    if (!configs || n < 1 || !create) return true;
+    const int ctx_attrs[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 0,
+                             None};
+    GLXContext ctx = create(dpy, configs[0], nullptr, True, ctx_attrs);
+    XVisualInfo* vi = glXGetVisualFromFBConfig(dpy, configs[0]);
+    if (!ctx || !vi) return true;
+    XSetWindowAttributes swa = {};
+    swa.colormap = XCreateColormap(dpy, RootWindow(dpy, vi->screen), vi->visual, AllocNone);
+    const Window win = XCreateWindow(dpy, RootWindow(dpy, vi->screen), 0, 0, 16, 16, 0, vi->depth,
+                                     InputOutput, vi->visual, CWColormap, &swa);
+    if (!glXMakeContextCurrent(dpy, win, win, ctx)) return true;
+    // Mesa says whether the renderer is a graphics card; other drivers are known by name.
+    bool software = false;
+    if (mesa) {
+        const auto query = reinterpret_cast<PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC>(
+            glx_lookup("glXQueryCurrentRendererIntegerMESA"));
+        unsigned accelerated = 1;
+        if (query && query(GLX_RENDERER_ACCELERATED_MESA, &accelerated)) software = !accelerated;
+    }
+    describe_current(glx_lookup, software, a);
+    return true;
+}
+
+// The renderer behind an EGL display, in a 16 x 16 pbuffer as SDL's offscreen driver makes.
+void probe_egl_display(EGLDisplay dpy, bool software, probe_answer& a) {
+    const EGLint cfg_attrs[] = {EGL_SURFACE_TYPE,
+                                EGL_PBUFFER_BIT,
+                                EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_BIT,
+                                EGL_RED_SIZE,
+                                1,
+                                EGL_GREEN_SIZE,
+                                1,
+                                EGL_BLUE_SIZE,
+                                1,
+                                EGL_NONE};
+    EGLConfig config;
+    EGLint n = 0;
+    if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(dpy, cfg_attrs, &config, 1, &n) || n < 1)
+        return;
+    const EGLint ctx_attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                EGL_NONE};
+    EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, ctx_attrs);
+    const EGLint pb_attrs[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+    EGLSurface pb = eglCreatePbufferSurface(dpy, config, pb_attrs);
+    if (ctx == EGL_NO_CONTEXT || pb == EGL_NO_SURFACE || !eglMakeCurrent(dpy, pb, pb, ctx)) return;
+    describe_current(egl_lookup, software, a);
+}
+
+// SDL's offscreen driver: the first EGL device that initialises.
+void probe_egl_devices(probe_answer& a) {
+    const auto query_devices =
+        reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(egl_lookup("eglQueryDevicesEXT"));
+    const auto query_string =
+        reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(egl_lookup("eglQueryDeviceStringEXT"));
+    const auto platform_display =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(egl_lookup("eglGetPlatformDisplayEXT"));
+    EGLDeviceEXT devices[16];
+    EGLint n = 0;
+    if (!query_devices || !platform_display || !query_devices(16, devices, &n)) return;
+    for (int i = 0; i < n; ++i) {
+        EGLDisplay dpy = platform_display(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) continue;
+        const char* ext = query_string ? query_string(devices[i], EGL_EXTENSIONS) : nullptr;
+        probe_egl_display(dpy, ext && std::strstr(ext, "EGL_MESA_device_software"), a);
+        return;
+    }
+}
+
+probe_answer find_renderers(bool headless) {
+    probe_answer a;
+    if (headless) {
+        probe_egl_devices(a);
+    } else if (!probe_glx(a)) {
+        // No X display (a Wayland session, a console): the system's default EGL display.
+        EGLDisplay dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (dpy != EGL_NO_DISPLAY && eglInitialize(dpy, nullptr, nullptr))
+            probe_egl_display(dpy, false, a);
+    }
+    return a;
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads exactly size bytes unless the writer closes, fails or the deadline (monotonic ms)
+// passes first.
+using probe_clock = std::chrono::steady_clock;
+
+bool read_all(int fd, void* data, std::size_t size, probe_clock::time_point deadline) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - probe_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd pfd = {fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, static_cast<int>(left.count()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The search runs once per process. The helper is a grandchild: its parent exits at once,
+// so nothing has to wait for it, and its memory never counts as a waited-for child's.
+struct probe_state {
+    bool started = false;
+    bool finished = false;
+    int fd = -1;
+    pid_t helper = -1;
+    probe_answer answer;
+} probe;
+
+// How long a driver may take to answer before the game goes on without OpenGL.
+constexpr auto probe_timeout = std::chrono::seconds(10);
+
+} // namespace
+
+void gl3d_probe_start(bool headless) {
+    if (probe.started) return;
+    probe.started = true;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        probe.finished = true;
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const pid_t helper = ::fork();
+        if (helper == 0) {
+            std::signal(SIGPIPE, SIG_IGN); // a game that has ended no longer reads
+            const probe_answer a = find_renderers(headless);
+            write_all(fds[1], &a, sizeof a);
+            ::_exit(0);
+        }
+        write_all(fds[1], &helper, sizeof helper);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        probe.finished = true;
+        return;
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    probe.fd = fds[0];
+}
+
+bool gl3d_graphics_device_present() {
+    if (::access("/dev/nvidiactl", R_OK | W_OK) == 0) return true;
+    DIR* d = ::opendir("/dev/dri");
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = ::readdir(d)) {
+        const bool node =
+            !std::strncmp(e->d_name, "card", 4) || !std::strncmp(e->d_name, "renderD", 7);
+        if (node && ::faccessat(::dirfd(d), e->d_name, R_OK | W_OK, 0) == 0) found = true;
+    }
+    ::closedir(d);
+    return found;
+}
+
+int gl3d_probe_renderers(bool headless, gl3d_renderer* out, int max) {
+    gl3d_probe_start(headless);
+    if (!probe.finished) {
+        probe.finished = true;
+        const auto deadline = probe_clock::now() + probe_timeout;
+        probe_answer a;
+        const bool have_pid = read_all(probe.fd, &probe.helper, sizeof probe.helper, deadline);
+        if (have_pid && read_all(probe.fd, &a, sizeof a, deadline) &&
+            a.magic == probe_answer::tag && a.count >= 0 &&
+            a.count <= static_cast<int>(std::size(a.renderers))) {
+            probe.answer = a;
+            probe.answer.renderers[0].name[sizeof a.renderers[0].name - 1] = 0;
+        } else if (have_pid && probe.helper > 0) {
+            std::fprintf(stderr, "gl3d: no answer from the OpenGL drivers; running without\n");
+            ::kill(probe.helper, SIGKILL);
+        }
+        ::close(probe.fd);
+        probe.fd = -1;
+    }
+    const int n = probe.answer.count < max ? probe.answer.count : max;
+    for (int i = 0; i < n; ++i) out[i] = probe.answer.renderers[i];
+    return n;
+}
+
+namespace {
+
 struct texture_rec {
     GLuint name = 0;
     int width = 0;
@@ -134,12 +506,15 @@ struct texture_rec {
     bool used = false;
 };
 
+void* sdl_lookup(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
 struct gl_device final : gl3d_service {
     bool headless = false;
-    bool probed = false;
+    bool tried = false; // make_context ran
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    char renderer[256] = {};
     gl_funcs gl;
 
     bool opened = false;
@@ -157,75 +532,38 @@ struct gl_device final : gl3d_service {
 
     void current() { SDL_GL_MakeCurrent(window, context); }
 
-    // Makes the context once; a machine without OpenGL 3 gets no renderer.
-    void probe() {
-        if (probed) return;
-        probed = true;
+    int renderer_count() override {
+        gl3d_renderer r[1];
+        return gl3d_probe_renderers(headless, r, 1);
+    }
+
+    void renderer_name(int index, char* out, int size) override {
+        if (size <= 0) return;
+        gl3d_renderer r[1];
+        const int n = gl3d_probe_renderers(headless, r, 1);
+        std::snprintf(out, static_cast<size_t>(size), "%s", index == 0 && n > 0 ? r[0].name : "");
+    }
+
+    // This process's context, made on the first open; it stays for the next one.
+    bool make_context() {
+        if (tried) return context != nullptr;
+        tried = true;
         if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         window =
             SDL_CreateWindow("rinkside-3d", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) return;
+        if (!window) return false;
         context = SDL_GL_CreateContext(window);
-        if (!context) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-            return;
-        }
-        bool ok = true;
-#define RINK_GL_LOAD(type, name)                                                                   \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                \
-    if (!gl.name) ok = false;
-        RINK_GL_FUNCS(RINK_GL_LOAD)
-#undef RINK_GL_LOAD
-        if (ok) {
-            const auto* r = gl.glGetString(GL_RENDERER);
-            std::snprintf(renderer, sizeof renderer, "%s",
-                          r ? reinterpret_cast<const char*>(r) : "OpenGL");
-            ok = build_program();
-        }
-        if (!ok) {
-            SDL_GL_DeleteContext(context);
+        if (context && load_funcs(gl, sdl_lookup)) program = link_program(gl);
+        if (!program) {
+            if (context) SDL_GL_DeleteContext(context);
             SDL_DestroyWindow(window);
             context = nullptr;
             window = nullptr;
+            return false;
         }
-    }
-
-    GLuint compile(GLenum kind, const char* src) {
-        GLuint s = gl.glCreateShader(kind);
-        gl.glShaderSource(s, 1, &src, nullptr);
-        gl.glCompileShader(s);
-        GLint ok = 0;
-        gl.glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024];
-            gl.glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            std::fprintf(stderr, "gl3d: shader: %s\n", log);
-            gl.glDeleteShader(s);
-            return 0;
-        }
-        return s;
-    }
-
-    bool build_program() {
-        GLuint vs = compile(GL_VERTEX_SHADER, vertex_src);
-        GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_src);
-        if (!vs || !fs) return false;
-        program = gl.glCreateProgram();
-        gl.glAttachShader(program, vs);
-        gl.glAttachShader(program, fs);
-        gl.glBindAttribLocation(program, 0, "pos");
-        gl.glBindAttribLocation(program, 1, "col");
-        gl.glBindAttribLocation(program, 2, "uv");
-        gl.glLinkProgram(program);
-        gl.glDeleteShader(vs);
-        gl.glDeleteShader(fs);
-        GLint ok = 0;
-        gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) return false;
         u_size = gl.glGetUniformLocation(program, "size");
         u_persp = gl.glGetUniformLocation(program, "persp");
         u_tex = gl.glGetUniformLocation(program, "tex");
@@ -238,20 +576,9 @@ struct gl_device final : gl3d_service {
         return true;
     }
 
-    int renderer_count() override {
-        probe();
-        return context ? 1 : 0;
-    }
-
-    void renderer_name(int index, char* out, int size) override {
-        probe();
-        if (size <= 0) return;
-        std::snprintf(out, static_cast<size_t>(size), "%s", index == 0 && context ? renderer : "");
-    }
-
     bool open(int index, int w, int h) override {
-        probe();
-        if (!context || index != 0 || w <= 0 || h <= 0) return false;
+        if (index < 0 || index >= renderer_count() || w <= 0 || h <= 0 || !make_context())
+            return false;
         if (opened) close();
         current();
         width = w;
@@ -324,9 +651,7 @@ struct gl_device final : gl3d_service {
         perspective = persp;
     }
 
-    void set_colorkey(bool on) override {
-        colorkey = on;
-    }
+    void set_colorkey(bool on) override { colorkey = on; }
 
     void begin_frame(std::uint32_t rgb) override {
         if (!opened) return;

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/input_queue.h"
+#include "platform/instance_lock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,17 +93,10 @@ struct headless_input final : input_service {
     void set_relative_mouse(bool) override {}
 };
 
-// Replays and tests run many games side by side on one machine: the headless twin keeps
-// no lock between processes.
-struct headless_instance final : instance_service {
-    bool another_instance(const char*) override { return false; }
-};
-
 headless_video video;
 headless_messages messages;
 headless_clock clock_;
 headless_input input;
-headless_instance instance;
 
 } // namespace
 
@@ -112,7 +106,9 @@ platform_services headless_platform() {
     s.messages = &messages;
     s.clock = &clock_;
     s.input = &input;
-    s.instance = &instance;
+    // The same lock as the real game's: a headless run writes player files too. Tests run side
+    // by side because each has a user folder of its own.
+    s.instance = instance_lock();
     s.headless = true;
     return s;
 }

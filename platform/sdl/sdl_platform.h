@@ -1,6 +1,6 @@
 #pragma once
 // The real platform on SDL2: window and presentation, message boxes, the monotonic clock,
-// keyboard and mouse, and the single-instance lock (flock on a file in $XDG_RUNTIME_DIR).
+// keyboard and mouse, and the single-instance lock (platform/instance_lock.h).
 #include "platform/platform.h"
 
 // Starts SDL's video subsystem. Returns false (with the reason on stderr) when it cannot.

@@ -6,12 +6,15 @@
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/tunables.h"
+#include "app/tunables/camera.h"
 #include "app/tunables/display.h"
 #include "engine/model/body.h"
 #include "engine/model/lwo.h"
 #include "engine/model/zed.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/lws.h"
+#include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
 #include "platform/bytes.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -269,6 +274,10 @@ bool alternates(const std::string& a, const std::string& b) {
     return group(a) && group(a) == group(b);
 }
 
+bool does_something(const button_row& row) {
+    return (row.flags & bf_leave) || row.onclick != bh_none || row.onhover != bh_none;
+}
+
 TEST_F(data_set, menu_scenes_hold_their_buttons_on_screen_at_the_end_of_the_introduction) {
     for (const menu_case& mc : menus) {
         SCOPED_TRACE(mc.scene);
@@ -303,8 +312,18 @@ TEST_F(data_set, menu_scenes_hold_their_buttons_on_screen_at_the_end_of_the_intr
             float x0, y0, x1, y1;
         };
         std::vector<box2> boxes;
+        // An object whose rows on this screen neither leave it nor call a handler would be a
+        // dead button: it stays out of the scene.
+        std::set<std::string> live;
+        for (const button_row& row : buttontable)
+            if (row.object && (row.state == -1 || row.state == mc.state) && does_something(row))
+                live.insert(row.object);
         for (const button_row& row : buttontable) {
             if (!row.object || (row.state != -1 && row.state != mc.state)) continue;
+            if (!live.count(row.object)) {
+                EXPECT_EQ(by_body.count(row.object), 0u) << row.object << " would do nothing";
+                continue;
+            }
             auto it = by_body.find(row.object);
             ASSERT_NE(it, by_body.end()) << row.object << " is not in the scene";
             tree* n = it->second;
@@ -336,6 +355,86 @@ TEST_F(data_set, menu_scenes_hold_their_buttons_on_screen_at_the_end_of_the_intr
         dir_set("config");
         override_load();
     }
+}
+
+// The fly-ins and exits are short, so they must not jump: from one frame to the next of the
+// whole scene, as the game projects it at 640 x 480, no edge of a button, the title or the
+// medallion moves further than a tenth of the screen's height, and the camera turns by less
+// than 2.5 degrees.
+TEST_F(data_set, menu_scene_animations_move_smoothly_from_frame_to_frame) {
+    constexpr int max_edge_step = 48;
+    constexpr float max_camera_turn = 2.5f;
+    const int saved_x = xres, saved_y = yres;
+    xres = 640;
+    yres = 480;
+    camaspect = 1.0f; // as the start-up sets it
+    for (const menu_case& mc : menus) {
+        SCOPED_TRACE(mc.scene);
+        std::string err;
+        tree* root = load(mc.folder, mc.scene, &err);
+        ASSERT_EQ(err, "");
+        scene_root = tree_new(8, -1);
+        linkchildtoparent(root, scene_root);
+        tree* cam = nullptr;
+        std::vector<tree*> moving;
+        walk(root, [&](tree* n) {
+            if (n->treeflags & Camera) cam = n;
+            const body* b = body_of(n);
+            if (!b) return;
+            const std::string name = b->name;
+            bool button = false;
+            for (const button_row& row : buttontable)
+                button = button || (row.object && name == row.object &&
+                                    (row.state == -1 || row.state == mc.state));
+            if (button || name == "title.lwo" || name == "glamseq.lwo") moving.push_back(n);
+        });
+        ASSERT_NE(cam, nullptr);
+        ASSERT_GE(moving.size(), 4u);
+        ASSERT_GT(nlwscams, 0);
+        curlwscam = nlwscams - 1;
+        camzoom = cam->zoom;
+        int first = 0, last = 0;
+        seq_getstendframes(root, &first, &last);
+        ASSERT_LT(first, last);
+        struct rect {
+            int x0, y0, x1, y1;
+        };
+        std::vector<rect> before(moving.size());
+        vec cam_before{};
+        int worst_edge = 0;
+        float worst_turn = 0;
+        for (int f = first; f <= last; ++f) {
+            evaluate(root, f);
+            camera_update();
+            tree_transform_pass();
+            for (size_t i = 0; i < moving.size(); ++i) {
+                tree* n = moving[i];
+                matrix_mul(cammatrix, n->world, n->modelview);
+                rect r{};
+                ASSERT_TRUE(tree_screen_rect(n, &r.x0, &r.y0, &r.x1, &r.y1)) << f;
+                if (f > first)
+                    worst_edge = std::max(
+                        {worst_edge, std::abs(r.x0 - before[i].x0), std::abs(r.y0 - before[i].y0),
+                         std::abs(r.x1 - before[i].x1), std::abs(r.y1 - before[i].y1)});
+                before[i] = r;
+            }
+            if (f > first)
+                worst_turn = std::max({worst_turn, std::fabs(cam->rot.x - cam_before.x),
+                                       std::fabs(cam->rot.y - cam_before.y),
+                                       std::fabs(cam->rot.z - cam_before.z)});
+            cam_before = cam->rot;
+        }
+        EXPECT_LE(worst_edge, max_edge_step);
+        EXPECT_LE(worst_turn, max_camera_turn);
+        std::printf("%s: frames %d..%d, largest step of an edge %d pixels, camera turn %.2f "
+                    "degrees\n",
+                    mc.scene, first, last, worst_edge, worst_turn);
+        clean_tables();
+        dir_set("config");
+        override_load();
+    }
+    xres = saved_x;
+    yres = saved_y;
 }
 
 uint32_t u32_at(const std::vector<char>& f, size_t at) {

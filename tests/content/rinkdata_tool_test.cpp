@@ -1,5 +1,7 @@
-// The rinkdata inspect readers and the zed verbs, run as the outside checks run them.
+// The rinkdata inspect readers, the zed verbs and the contact sheet, run as the outside checks
+// run them.
 #include "app/memory.h"
+#include "app/png.h"
 #include "content/writers/image_writers.h"
 #include "content/writers/lwo_writer.h"
 #include "content/writers/zed_writer.h"
@@ -133,12 +135,55 @@ TEST_F(rinkdata_tool, inspect_picks_its_reader_by_extension_in_any_case) {
     }
 }
 
+// A contact sheet of a stock move: a cell per frame and view, each drawn, the frames of a
+// travelling move telling apart.
+TEST_F(rinkdata_tool, sheet_draws_a_move_in_cells_of_frames_and_views) {
+    const std::string data = std::string(std::getenv("RINK_BINARY_DIR")) + "/data";
+    if (!std::filesystem::exists(data + "/routine/strokes.lws")) GTEST_SKIP() << "no data set";
+    int code = -1;
+    const std::string png = dir.path("sheet.png");
+    run("sheet --data " + data + " " + data + "/routine/strokes.lws " + png +
+            " --frames 0-40 --count 2",
+        &code);
+    ASSERT_EQ(code, 0) << err();
+    int w = 0, h = 0;
+    std::uint8_t* rgb = nullptr;
+    ASSERT_TRUE(png_read_rgb(png.c_str(), &w, &h, &rgb));
+    ASSERT_TRUE(w % 2 == 0 && h % 3 == 0);
+    const int cw = w / 2, ch = h / 3;
+    // A cell's pixels, and how many differ between two cells.
+    auto cell = [&](int col, int row) {
+        std::vector<std::uint8_t> c;
+        for (int y = 0; y < ch; ++y)
+            c.insert(c.end(), rgb + ((row * ch + y) * w + col * cw) * 3,
+                     rgb + ((row * ch + y) * w + col * cw + cw) * 3);
+        return c;
+    };
+    auto differ = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < a.size(); i += 3)
+            n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+        return n;
+    };
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_GT(differ(cell(0, row), cell(1, row)), cw * ch / 100) << "view " << row;
+        EXPECT_GT(differ(cell(0, row), cell(0, (row + 1) % 3)), cw * ch / 10) << "view " << row;
+    }
+    std::free(rgb);
+    run("sheet " + data + "/routine/absent.lws " + png, &code);
+    EXPECT_EQ(code, 2);
+    run("sheet " + data + "/routine/strokes.lws", &code);
+    EXPECT_EQ(code, 2);
+}
+
 TEST_F(rinkdata_tool, usage_lists_every_verb_and_unknown_commands_get_it) {
     const std::string usage = "usage: rinkdata OUTDIR              write the stock data set into "
                               "OUTDIR\n"
                               "       rinkdata inspect [--data DIR] FILE [--verbose] [--frame F]\n"
                               "       rinkdata zed IN OUT\n"
-                              "       rinkdata unzed IN OUT\n";
+                              "       rinkdata unzed IN OUT\n"
+                              "       rinkdata sheet [--data DIR] SCENE.lws OUT.png [--frames A-B] "
+                              "[--count N]\n";
     const struct {
         const char* args;
         int code;

@@ -218,13 +218,27 @@ TEST_F(MidiTest, DamagedFileIsRefusedAndTheGameGoesOn) {
     write_file(dir + "/good.mid", good);
     std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     write_file(dir + "/cut.mid", cut);
-    const int boxes = headless_box_count();
-    testing::internal::CaptureStderr();
-    midi_play("cut.mid", 9999);
-    midi_play("missing.mid", 9999);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(headless_box_count(), boxes + 2);
-    EXPECT_EQ(midi_state(), midi_none);
+    write_file(dir + "/empty.mid", {});
+    // Each refusal is one box that names the file and says why.
+    struct refusal {
+        const char* file;
+        const char* line;
+    };
+    const refusal refusals[] = {
+        {"cut.mid",
+         ": DMUSIC MIDI PLAYER: GetObject failed. (cut.mid: not a Standard MIDI file)\n"},
+        {"missing.mid",
+         ": DMUSIC MIDI PLAYER: GetObject failed. (missing.mid: No such file or directory)\n"},
+        {"empty.mid", ": DMUSIC MIDI PLAYER: GetObject failed. (empty.mid: an empty file)\n"},
+    };
+    for (const refusal& r : refusals) {
+        const int boxes = headless_box_count();
+        testing::internal::CaptureStderr();
+        midi_play(r.file, 9999);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.line);
+        EXPECT_EQ(headless_box_count(), boxes + 1) << r.file;
+        EXPECT_EQ(midi_state(), midi_none) << r.file;
+    }
     midi_play("good.mid", 0);
     EXPECT_EQ(midi_state(), midi_playing);
 }

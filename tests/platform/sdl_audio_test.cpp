@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,5 +32,28 @@ TEST(SdlAudio, DummyDeviceRunsTheMixer) {
     EXPECT_EQ(a->buffer_release(v), 0);
     EXPECT_EQ(a->buffer_release(b), 0);
     a->close();
+    a->close();
+}
+
+TEST(SdlAudio, ADriverThatCannotOpenGivesASilentDevice) {
+    // The game runs silent on it, and its sounds still play to their end in real time.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audio_service* a = sdl_audio_create();
+    testing::internal::CaptureStderr();
+    bool opened = a->open();
+    std::string notice = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(notice, "rinkside: no sound device (Audio target 'no-such-driver' not available); "
+                      "the game runs silent\n");
+    pcm_format f;
+    const int b = a->buffer_create(f, 2205 * 2);
+    ASSERT_GE(b, 0);
+    ASSERT_TRUE(a->buffer_play(b, false));
+    const auto start = std::chrono::steady_clock::now();
+    while (a->buffer_status(b) == audio_status_playing &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(a->buffer_status(b), 0);
+    EXPECT_EQ(a->buffer_release(b), 0);
     a->close();
 }

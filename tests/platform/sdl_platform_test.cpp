@@ -1,15 +1,12 @@
-// The real platform's pieces that need no display: the key table and the instance lock.
+// The real platform's pieces that need no display: the key table (the instance lock, which
+// the headless runs share, has its own test).
 #include "platform/keys.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -61,23 +58,6 @@ TEST(Scancodes, GameCodesOfTheWholeKeyboard) {
     }
     EXPECT_GE(mapped, 100);
     EXPECT_EQ(sdl_scancode_to_set1(SDL_SCANCODE_F20), 0);
-}
-
-TEST(InstanceLock, ASecondProcessSeesTheFirst) {
-    std::string name = "rinktest-lock-" + std::to_string(getpid());
-    platform_services s = sdl_platform();
-    ASSERT_FALSE(s.instance->another_instance(name.c_str()));
-    pid_t child = fork();
-    if (child == 0) {
-        platform_services c = sdl_platform();
-        _exit(c.instance->another_instance(name.c_str()) ? 7 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7);
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    unlink(((dir && *dir ? std::string(dir) : std::string("/tmp")) + "/" + name + ".lock").c_str());
 }
 
 } // namespace

@@ -136,8 +136,10 @@ TEST(Boot, MouseShotsAndTunables) {
                               "2 expect cammode reset\n"
                               "2 expect camspeed 2.00001\n"
                               "3 shot frame.png\n"
-                              "30 expect mouseidle 28\n"
-                              "30 quit\n");
+                              // Still in the home screen's introduction, whose end
+                              // starts the count again.
+                              "15 expect mouseidle 13\n"
+                              "15 quit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     int w = 0, h = 0;
     std::uint8_t* rgb = nullptr;

@@ -121,7 +121,8 @@ TEST(MenuTour, EveryMenuButtonLeadsWhereItSays) {
     // RINK_KEEP_SHOTS=DIR keeps the shots for a person to look at.
     if (const char* keep = std::getenv("RINK_KEEP_SHOTS"))
         fs::copy(dir, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    EXPECT_EQ(read_text(data + "/config/options.txt"), "ANN\n3\n0\n");
+    EXPECT_EQ(read_text(user_folder_for(data) + "/config/options.txt"), "ANN\n3\n0\n");
+    EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n1\n") << "the data set was written";
 
     for (const char* shot : {"splash.png", "home.png", "options.png", "activities.png"}) {
         picture p;
@@ -157,7 +158,7 @@ TEST(MenuTour, TheHoverLabelGrowsWithTheScreen) {
         std::string dir = fs::path(data).parent_path().string();
         write_file(dir + "/label.txt", "1 expect curstate 0\n"
                                        "+0 await buttonphase 1 400\n"
-                                       "+1 mouse move 505 222\n" // over "Settings"
+                                       "+1 mouse move 505 262\n" // over "Settings"
                                        "+20 expect hoverlabel 'Change System Settings'\n"
                                        "+0 shot label.png\n"
                                        "+0 quit\n");
@@ -167,7 +168,7 @@ TEST(MenuTour, TheHoverLabelGrowsWithTheScreen) {
         ASSERT_TRUE(p.load(dir + "/label.png"));
         ASSERT_EQ(p.w, c.w);
         // Right of the skater, from the mouse down.
-        const int x0 = 300 * c.scale, y0 = 222 * c.h / 480, y1 = y0 + 24 * c.scale;
+        const int x0 = 300 * c.scale, y0 = 262 * c.h / 480, y1 = y0 + 24 * c.scale;
         EXPECT_EQ(p.longest_pink_run(x0, y0, p.w, y1, true), (8 * n + 4) * c.scale) << c.w;
         EXPECT_EQ(p.longest_pink_run(x0, y0, p.w, y1, false), 12 * c.scale) << c.w;
     }
@@ -184,7 +185,7 @@ TEST(MenuTour, LeavingOptionsAlwaysWritesTheFile) {
                                    "+0 quit\n");
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "leave.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n0\n");
+    EXPECT_EQ(read_text(user_folder_for(data) + "/config/options.txt"), "\n3\n0\n");
 }
 
 } // namespace

@@ -1,12 +1,8 @@
 #include "tests/replay/performance_fixture.h"
 
-#include "content/writers/image_writers.h"
-#include "content/writers/lwo_writer.h"
-#include "content/writers/lws_writer.h"
 #include "content/writers/text_files.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -43,75 +39,6 @@ std::string move_scene(const std::string& stand, int last, float dx, float dz, f
     return s;
 }
 
-// Ice 200 x 100 scene units (4000 x 1000 once the game scales the rink), a barrier round it
-// and the lights every rink needs; with fountains, the two nulls they spring from, 40 units
-// above the ice once scaled.
-void write_rink(const std::string& dir, const char* scene, bool fountains) {
-    std::vector<std::uint8_t> ice(64 * 64 * 3);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            std::uint8_t* p = &ice[(y * 64 + x) * 3];
-            bool line = x == 31 || x == 32 || (y % 16 == 0);
-            p[0] = line ? 150 : static_cast<std::uint8_t>(236 + (x * 7 + y * 3) % 12);
-            p[1] = line ? 120 : static_cast<std::uint8_t>(226 + (x * 5 + y) % 10);
-            p[2] = line ? 200 : static_cast<std::uint8_t>(214 + (x + y * 7) % 10);
-        }
-    tga_write_file(dir + "/ice.tga", ice.data(), 64, 64);
-    std::vector<std::uint8_t> board(16 * 16 * 3, 0);
-    for (size_t i = 0; i < board.size(); i += 3)
-        board[i] = 200, board[i + 1] = 90, board[i + 2] = 60;
-    tga_write_file(dir + "/board.tga", board.data(), 16, 16);
-
-    lwo_desc d;
-    d.surfaces = {"ice"};
-    lwo_surface_chunk s{"ice",
-                        {lwo_sub_u16("LUMI", 255), lwo_sub_string("CTEX", "Planar Image Map"),
-                         lwo_sub_u16("TFLG", 2), lwo_sub_float3("TSIZ", 200, 1, 100),
-                         lwo_sub_float3("TCTR", 0, 0, 0), lwo_sub_string("TIMG", "ice.tga")}};
-    d.surfs = {s};
-    d.points = {{-100, 0, 50}, {100, 0, 50}, {100, 0, -50}, {-100, 0, -50}};
-    d.polys = {{{0, 1, 2}, 1}, {{0, 2, 3}, 1}};
-    lwo_write_file(dir + "/ice.lwo", d);
-
-    lwo_desc b;
-    b.surfaces = {"board"};
-    b.surfs = {{"board",
-                {lwo_sub_u16("LUMI", 255), lwo_sub_string("CTEX", "Planar Image Map"),
-                 lwo_sub_u16("TFLG", 4), lwo_sub_float3("TSIZ", 1, 1, 1),
-                 lwo_sub_string("TIMG", "board.tga")}}};
-    lwo_add_cube(b, -102, 0, 50, 102, 3, 52);
-    lwo_add_cube(b, -102, 0, -52, 102, 3, -50);
-    lwo_add_cube(b, -102, 0, -50, -100, 3, 50);
-    lwo_add_cube(b, 100, 0, -50, 102, 3, 50);
-    lwo_write_file(dir + "/boards.lwo", b);
-
-    lws_scene sc;
-    sc.firstframe = 0;
-    sc.lastframe = 2;
-    sc.ambient = true;
-    sc.ambintensity = lws_plain(0.5f);
-    lws_item ice_item;
-    ice_item.name = "ice.lwo";
-    ice_item.keys = {lws_key_at(0, 0, 0, 0)};
-    lws_item boards = ice_item;
-    boards.name = "boards.lwo";
-    lws_item light;
-    light.kind = lws_kind::light;
-    light.name = "rink light";
-    light.intensity = lws_plain(1.0f);
-    light.keys = {lws_key_at(0, 0, 200, 0, 0, 60, 0)};
-    sc.items = {ice_item, boards, light};
-    if (fountains)
-        for (int k = 1; k <= 2; ++k) {
-            lws_item null;
-            null.kind = lws_kind::null;
-            null.name = "Fountain Null " + std::to_string(k);
-            null.keys = {lws_key_at(0, k == 1 ? -60.0f : 60.0f, 4, 20)};
-            sc.items.push_back(null);
-        }
-    lws_write_file(dir + "/" + scene, sc);
-}
-
 } // namespace
 
 // 3180 frames, a little over 106 seconds: long enough that the judges take nothing off.
@@ -127,10 +54,6 @@ int takeoff_count(const std::vector<int>& routine) {
 }
 
 void write_performance_data(const std::string& root, const std::vector<int>& routine) {
-    std::filesystem::create_directories(root + "/rink");
-    std::filesystem::create_directories(root + "/mall");
-    write_rink(root + "/rink", "rink.lws", false);
-    write_rink(root + "/mall", "mrink.lws", true);
     const std::string dir = root + "/routine";
     const std::string stand = read_text(dir + "/stand.lws");
     struct move {

@@ -1,7 +1,7 @@
 #pragma once
-// A data set for whole-game runs of the performance: a copy of the stock data set with a rink
-// to skate on and a small catalogue of moves with take-offs, built in the test from the stock
-// skater's own standing move, so that the star's routine has jumps to time.
+// A data set for whole-game runs of the performance: a copy of the stock data set with a small
+// catalogue of moves with take-offs, built in the test from the stock skater's own standing
+// move, whose jumps a test can time without knowing the stock routine.
 #include <string>
 #include <vector>
 
@@ -17,8 +17,7 @@ enum fixture_move : int {
     fm_movecount = 7,
 };
 
-// Writes the stadium rink, the mall rink with its fountains and the catalogue into the data
-// set at root, with the routine as the
+// Writes the catalogue into the data set at root, with the routine as the
 // star's (seqlist.seq); the configuration's numvarieties becomes the catalogue's 3.
 void write_performance_data(const std::string& root, const std::vector<int>& routine);
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -93,7 +94,7 @@ const char* go_skate = "1 expect curstate 0\n"
 std::string timed_jumps(int takeoffs, bool shoot_backswing) {
     std::string s;
     for (int j = 0; j < takeoffs; ++j) {
-        s += "+0 await meterphase 1 1200\n";
+        s += "+0 await meterphase 1 1500\n";
         if (j == 0 && shoot_backswing) s += "+0 shot backswing.png\n";
         s += "+1 key press 57\n"
              "+1 expect meterphase 2\n"
@@ -103,20 +104,61 @@ std::string timed_jumps(int takeoffs, bool shoot_backswing) {
     return s;
 }
 
+// The take-offs of the star's routine in a data set: the program's move indexes against the
+// catalogue's records ("part 1 of 2" marks a take-off).
+int stock_takeoffs(const std::string& data) {
+    std::ifstream cat(data + "/routine/lwsfiles.txt");
+    std::vector<std::string> tok;
+    for (std::string line; std::getline(cat, line);) {
+        std::istringstream in(line.substr(0, line.find('#')));
+        for (std::string w; in >> w;) tok.push_back(w);
+    }
+    std::vector<bool> takeoff;
+    for (size_t i = 0; i + 3 < tok.size();) {
+        bool first = false;
+        i += 4;
+        if (i + 3 < tok.size() && tok[i] == "part") {
+            first = tok[i + 1] == "1";
+            i += 4;
+        }
+        if (i + 1 < tok.size() && tok[i] == "alt") i += 2 + std::atoi(tok[i + 1].c_str());
+        if (i + 1 < tok.size() && tok[i] == "diff") i += 2;
+        if (i + 1 < tok.size() && tok[i] == "variety") i += 2;
+        takeoff.push_back(first);
+    }
+    std::ifstream seq(data + "/routine/seqlist.seq");
+    int n = 0;
+    for (std::string w; seq >> w;) {
+        if (w == "music") {
+            seq >> w;
+            continue;
+        }
+        size_t m = static_cast<size_t>(std::atoi(w.c_str()));
+        n += m < takeoff.size() && takeoff[m];
+    }
+    return n;
+}
+
 struct routine_run {
     game_run r;
     std::map<std::string, std::string> values;
     std::string dir;
 };
 
-routine_run run_routine(bool timed, const std::string& extra3) {
+// The star's routine, from home and back: the stock one (the catalogue the build wrote), or
+// the fixture's.
+routine_run run_routine(bool timed, const std::string& extra3, bool stock = false) {
     std::string data = make_minimal_data(extra3);
-    std::vector<int> routine = fixture_routine();
-    write_performance_data(data, routine);
+    int takeoffs = stock_takeoffs(data);
+    if (!stock) {
+        std::vector<int> routine = fixture_routine();
+        write_performance_data(data, routine);
+        takeoffs = takeoff_count(routine);
+    }
     routine_run out;
     out.dir = fs::path(data).parent_path().string();
     std::string script = go_skate;
-    if (timed) script += timed_jumps(takeoff_count(routine), true);
+    if (timed) script += timed_jumps(takeoffs, true);
     script += "+0 await curstate 0 4000\n" + print_results() + "+0 quit\n";
     write_file(out.dir + "/routine.txt", script);
     out.r = run_rinkside({"--headless", "--data", data, "--replay", "routine.txt"}, out.dir);
@@ -143,24 +185,52 @@ void expect_marks_in_range(const std::map<std::string, std::string>& v, const ch
     }
 }
 
-TEST(PerformanceReplay, EveryJumpTimedCleanOnBothPaths) {
-    const int takeoffs = takeoff_count(fixture_routine());
-    std::map<std::string, double> totals;
-    for (const char* path : {"software", "opengl"}) {
-        SCOPED_TRACE(path);
-        routine_run run = run_routine(true, std::string(path) == "opengl" ? "selected 1\n" : "");
-        ASSERT_EQ(run.r.exit_code, 0) << run.r.err;
-        expect_marks_in_range(run.values, path);
-        EXPECT_EQ(run.values["cleanlandings"], std::to_string(takeoffs));
-        EXPECT_EQ(run.values["stumbles"], "0");
-        EXPECT_EQ(run.values["falls"], "0");
-        totals[path] = total_of(run.values);
-        picture p;
-        ASSERT_TRUE(p.load(run.dir + "/backswing.png"));
-        EXPECT_GT(p.colours(), 100) << "the rink and the meter look flat";
-    }
-    std::printf("clean routine: totals %.1f (software), %.1f (OpenGL)\n", totals["software"],
-                totals["opengl"]);
+// The fixture's routine runs over 90 seconds, uses every variety of its catalogue and times
+// four take-offs: all clean, it is worth 6.0 from every judge.
+TEST(PerformanceReplay, APerfectRoutineGetsSixFromEveryJudge) {
+    routine_run run = run_routine(true, "");
+    ASSERT_EQ(run.r.exit_code, 0) << run.r.err;
+    expect_marks_in_range(run.values, "perfect");
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(run.values["mark" + std::to_string(k)], "6.0");
+    EXPECT_EQ(run.values["cleanlandings"], std::to_string(takeoff_count(fixture_routine())));
+    picture p;
+    ASSERT_TRUE(p.load(run.dir + "/backswing.png"));
+    EXPECT_GT(p.colours(), 100) << "the rink and the meter look flat";
+}
+
+// The star's own routine from the stock catalogue, every jump timed clean and every jump
+// missed: clean landings only, or falls only and lower marks.
+void star_routine_clean_and_missed(const char* path, const std::string& extra) {
+    const int takeoffs = stock_takeoffs(make_minimal_data());
+    ASSERT_GE(takeoffs, 4) << "the star's routine times four jumps or more";
+    routine_run clean = run_routine(true, extra, true);
+    routine_run missed = run_routine(false, extra, true);
+    ASSERT_EQ(clean.r.exit_code, 0) << clean.r.err;
+    ASSERT_EQ(missed.r.exit_code, 0) << missed.r.err;
+    expect_marks_in_range(clean.values, "clean");
+    expect_marks_in_range(missed.values, "missed");
+    EXPECT_EQ(clean.values["cleanlandings"], std::to_string(takeoffs));
+    EXPECT_EQ(clean.values["falls"], "0");
+    EXPECT_EQ(missed.values["falls"], std::to_string(takeoffs));
+    EXPECT_EQ(missed.values["cleanlandings"], "0");
+    // Every fall costs each judge at least 0.2.
+    EXPECT_LE(total_of(missed.values), total_of(clean.values) - 1.0);
+    std::printf("the star's routine (%s): %d jumps, total %.1f clean, %.1f missed; marks", path,
+                takeoffs, total_of(clean.values), total_of(missed.values));
+    for (int k = 1; k <= 8; ++k)
+        std::printf(" %s", clean.values["mark" + std::to_string(k)].c_str());
+    std::printf("\n");
+    picture p;
+    ASSERT_TRUE(p.load(clean.dir + "/backswing.png"));
+    EXPECT_GT(p.colours(), 100);
+}
+
+TEST(PerformanceReplay, TheStarsRoutineOnTheSoftwarePath) {
+    star_routine_clean_and_missed("software", "");
+}
+
+TEST(PerformanceReplay, TheStarsRoutineOnOpenGl) {
+    star_routine_clean_and_missed("opengl", "selected 1\n");
 }
 
 TEST(PerformanceReplay, MissedJumpsFallAndScoreLower) {

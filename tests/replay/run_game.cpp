@@ -29,7 +29,30 @@ std::string make_minimal_data(const std::string& extra3) {
     return root;
 }
 
-game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
+std::string user_folder_for(const std::string& data) {
+    return (fs::path(data).parent_path() / "user").string();
+}
+
+namespace {
+
+// args with a --user folder added unless they choose one.
+std::vector<std::string> with_user(const std::vector<std::string>& args,
+                                   const std::string& workdir) {
+    std::vector<std::string> all = args;
+    bool has_user = false;
+    std::string data;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        has_user = has_user || args[i] == "--user";
+        if (args[i] == "--data") data = fs::absolute(fs::path(workdir) / args[i + 1]).string();
+    }
+    if (!has_user) {
+        all.push_back("--user");
+        all.push_back(data.empty() ? test_temp_dir() : user_folder_for(data));
+    }
+    return all;
+}
+
+game_process spawn_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
     game_process p;
     std::string dir = test_temp_dir();
     p.errfile = dir + "/stderr.txt";
@@ -67,6 +90,12 @@ game_process start_rinkside(const std::vector<std::string>& args, const std::str
     return p;
 }
 
+} // namespace
+
+game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
+    return spawn_rinkside(with_user(args, workdir), workdir);
+}
+
 game_run finish_rinkside(const game_process& p) {
     game_run r;
     if (p.pid <= 0) return r;
@@ -86,4 +115,8 @@ game_run finish_rinkside(const game_process& p) {
 
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
     return finish_rinkside(start_rinkside(args, workdir));
+}
+
+game_run run_rinkside_as_is(const std::vector<std::string>& args, const std::string& workdir) {
+    return finish_rinkside(spawn_rinkside(args, workdir));
 }

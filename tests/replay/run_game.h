@@ -9,7 +9,12 @@ struct game_run {
     std::string out; // stdout (what the replay's print lines wrote)
 };
 
+// Runs rinkside with args in workdir. Unless args choose one with --user, the game keeps its
+// player files in user_folder_for(the --data folder), or in a fresh temporary folder without
+// --data, so a test never touches the player's own files.
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir);
+// The same with args exactly as given (the game chooses its own user folder).
+game_run run_rinkside_as_is(const std::vector<std::string>& args, const std::string& workdir);
 
 // The same in two steps, for a test that acts on the running game (a signal): start returns
 // the process id (0 when it could not start); finish waits for the end.
@@ -24,4 +29,6 @@ game_run finish_rinkside(const game_process& process);
 // A data set for one test: a copy of the stock data set with sound and music off; extra3 is
 // appended to config3.txt.
 std::string make_minimal_data(const std::string& extra3 = "");
+// The user folder run_rinkside gives a game that reads the data set data: "user" beside it.
+std::string user_folder_for(const std::string& data);
 void write_file(const std::string& path, const std::string& text);

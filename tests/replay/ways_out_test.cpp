@@ -62,8 +62,8 @@ TEST(WaysOut, TheReplayAndTheFrameLimitRunTheScreensExit) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         game_run r = run_rinkside(args, dir);
         EXPECT_EQ(r.exit_code, c.code) << c.name << r.err;
-        EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n0\n") << c.name;
-        EXPECT_FALSE(fs::exists(data + "/config/options.txt.tmp")) << c.name;
+        EXPECT_EQ(read_text(user_folder_for(data) + "/config/options.txt"), "\n3\n0\n") << c.name;
+        EXPECT_FALSE(fs::exists(user_folder_for(data) + "/config/options.txt.tmp")) << c.name;
     }
 }
 
@@ -86,7 +86,8 @@ TEST(WaysOut, TermAndIntEndTheGameCleanly) {
         game_run r = finish_rinkside(p);
         EXPECT_EQ(r.exit_code, 0) << "signal " << sig << r.err;
         EXPECT_EQ(r.err.find("replay:"), std::string::npos) << "signal " << sig << r.err;
-        EXPECT_EQ(read_text(data + "/config/options.txt"), "\n3\n0\n") << "signal " << sig;
+        EXPECT_EQ(read_text(user_folder_for(data) + "/config/options.txt"), "\n3\n0\n")
+            << "signal " << sig;
     }
 }
 

@@ -18,6 +18,12 @@ namespace {
 constexpr const char* bold = "DejaVuSans-Bold.ttf";
 constexpr float floor_y = 14.5f; // the screens lower their scene by 14.5 onto the shadow plane
 constexpr float slab_depth = 0.8f;
+// Where the buttons come from and go to, from their places (x right, z away): just off the
+// right edge at the start, and a short way out, since the exit lasts a few frames.
+constexpr float button_in_x = 56, button_in_z = 40;
+constexpr float button_out_x = 20, button_out_z = 10;
+// The title drops from this far above and rises half as far on the way out.
+constexpr float title_drop = 16;
 
 std::vector<std::string> lines_of(const char* text) {
     std::vector<std::string> out;
@@ -83,37 +89,48 @@ canvas name_face() {
     return c;
 }
 
+// The scene's frames: the introduction first..introend, the exit introend + 1..last.
+struct menu_timing {
+    int first, introend, last;
+};
+
+menu_timing timing_of(const menu_screen& m) {
+    return {m.introend - menu_intro_frames, m.introend, m.introend + menu_exit_frames};
+}
+
 std::vector<lws_motion_key> camera_keys(const menu_screen& m) {
     std::vector<lws_motion_key> keys;
     for (const menu_camera_key& k : m.camera) {
-        lws_motion_key key = lws_key_at(k.frame, k.x, k.y, k.z, k.heading, k.pitch, 0);
+        lws_motion_key key = lws_key_at(m.introend + k.frame, k.x, k.y, k.z, k.heading, k.pitch, 0);
         key.tension = 1; // ease in and out of every key: no overshoot past introend's place
         keys.push_back(key);
     }
     return keys;
 }
 
-// The buttons glide in from the right one after another and leave the same way.
-std::vector<lws_motion_key> button_keys(const menu_screen& m, const menu_button& b, int index,
-                                        int count) {
+// The buttons glide in from the right one after another and leave to the right together.
+// Each one travels for two thirds of the introduction; their starts spread over the rest,
+// so the last settles just before introend. The way out is a short drift over the few
+// frames of the exit: the next screen follows at once.
+std::vector<lws_motion_key> button_keys(const menu_screen& m, const menu_timing& t,
+                                        const menu_button& b, int index, int count) {
     float x = b.x, y = b.y, z = m.button_z;
-    int intro = m.introend - m.first;
-    int arrive = m.first + intro * 2 / 5 + (intro * 2 / 5) * index / std::max(1, count);
-    arrive = std::min(arrive, m.introend - 4);
-    int start = std::max(m.first, arrive - intro / 3);
-    int leave = m.introend + 1 + (m.last - m.introend) * index / (2 * std::max(1, count));
+    const int intro = t.introend - t.first;
+    const int travel = std::max(1, intro * 2 / 3);
+    const int spread = std::max(0, intro - travel - 1);
+    const int start = t.first + spread * index / std::max(1, count - 1);
+    const int arrive = std::min(start + travel, t.introend - 1);
     auto key = [&](int f, float dx, float dz) {
         lws_motion_key k = lws_key_at(f, x + dx, y, z + dz);
         k.tension = 1;
         return k;
     };
     std::vector<lws_motion_key> keys;
-    if (start > m.first) keys.push_back(key(m.first, 90, 40));
-    keys.push_back(key(start, 90, 40));
+    if (start > t.first) keys.push_back(key(t.first, button_in_x, button_in_z));
+    keys.push_back(key(start, button_in_x, button_in_z));
     keys.push_back(key(arrive, 0, 0));
-    keys.push_back(key(m.introend, 0, 0));
-    if (leave > m.introend) keys.push_back(key(leave, 0, 0));
-    keys.push_back(key(m.last, 110, 30));
+    keys.push_back(key(t.introend, 0, 0));
+    keys.push_back(key(t.last, button_out_x, button_out_z));
     return keys;
 }
 
@@ -219,12 +236,14 @@ void write_slab(const std::string& path, const std::string& image, const std::st
     rim.lumi = 255;
     int rs = m.surface(rim);
     // The face is a quad whose corners are cut round by the colour key; the slab behind
-    // it is inset so that its sides never show past those corners.
+    // it is inset so that its sides never show past those corners. The face is the slab's
+    // only front: a second front a hair behind it would fight the face for the depth
+    // buffer, and the slab's rim would show through the text.
     int a = m.point(-w / 2, h / 2, 0), b = m.point(w / 2, h / 2, 0), c = m.point(w / 2, -h / 2, 0),
         d = m.point(-w / 2, -h / 2, 0);
     m.quad(a, b, c, d, fs);
     float in = h * 0.12f;
-    m.box(-w / 2 + in, -h / 2 + in, 0.05f, w / 2 - in, h / 2 - in, slab_depth, rs, rs);
+    m.box(-w / 2 + in, -h / 2 + in, 0.05f, w / 2 - in, h / 2 - in, slab_depth, 0, rs);
     m.write(path);
 }
 
@@ -254,9 +273,10 @@ canvas button_face(const char* text) {
 
 void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     const std::string dir = outdir + "/" + m.dir;
+    const menu_timing t = timing_of(m);
     lws_scene s;
-    s.firstframe = m.first;
-    s.lastframe = m.last;
+    s.firstframe = t.first;
+    s.lastframe = t.last;
     s.ambient = true;
     s.ambcolour[0] = 225, s.ambcolour[1] = 230, s.ambcolour[2] = 255;
     s.ambintensity = lws_plain(0.4f);
@@ -274,7 +294,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
 
     write_glam(dir, m.glam_side);
     {
-        lws_motion_key a = lws_key_at(m.first, m.glam_x, m.glam_y, m.glam_z, 0, 0, -30);
+        lws_motion_key a = lws_key_at(t.first, m.glam_x, m.glam_y, m.glam_z, 0, 0, -30);
         lws_motion_key b = lws_key_at(m.introend, m.glam_x, m.glam_y, m.glam_z);
         a.tension = b.tension = 1;
         a.v[6] = a.v[7] = a.v[8] = 0.2f;
@@ -285,11 +305,11 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     if (m.title) {
         write_slab(dir + "/title.lwo", "title.tga", "title", m.title_w, m.title_h);
         title_face(m.title).write_tga(dir + "/title.tga");
-        lws_motion_key a = lws_key_at(m.first, m.title_x, m.title_y + 40, m.button_z);
+        lws_motion_key a = lws_key_at(t.first, m.title_x, m.title_y + title_drop, m.button_z);
         lws_motion_key b =
-            lws_key_at(m.first + (m.introend - m.first) / 2, m.title_x, m.title_y, m.button_z);
+            lws_key_at(t.first + (t.introend - t.first) * 2 / 3, m.title_x, m.title_y, m.button_z);
         lws_motion_key c = lws_key_at(m.introend, m.title_x, m.title_y, m.button_z);
-        lws_motion_key d = lws_key_at(m.last, m.title_x, m.title_y + 40, m.button_z);
+        lws_motion_key d = lws_key_at(t.last, m.title_x, m.title_y + title_drop / 2, m.button_z);
         a.tension = b.tension = c.tension = d.tension = 1;
         s.items.push_back(object_at("title.lwo", {a, b, c, d}));
         ++entries;
@@ -297,8 +317,8 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
 
     write_flakes(dir);
     {
-        lws_motion_key a = lws_key_at(m.first, 0, 0, 0);
-        lws_motion_key b = lws_key_at(m.last, 0, -6, 0, 0, 0, 0);
+        lws_motion_key a = lws_key_at(t.first, 0, 0, 0);
+        lws_motion_key b = lws_key_at(t.last, 0, -6, 0, 0, 0, 0);
         s.items.push_back(object_at("flakes.lwo", {a, b}));
         ++entries;
     }
@@ -315,7 +335,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
             write_slab(dir + "/" + b.object, stem + ".tga", stem, b.w, b.h);
             button_face(b.face).write_tga(dir + "/" + stem + ".tga");
         }
-        s.items.push_back(object_at(b.object, button_keys(m, b, i, count)));
+        s.items.push_back(object_at(b.object, button_keys(m, t, b, i, count)));
         ++entries;
     }
 
@@ -329,7 +349,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     lws_item key;
     key.kind = lws_kind::light;
     key.name = "key light";
-    key.keys = {lws_key_at(0, -40, 160, -60, 20, 62, 0)};
+    key.keys = {lws_key_at(0, -40, 160, -60, 20, 72, 0)};
     key.colour[0] = 255, key.colour[1] = 246, key.colour[2] = 250;
     key.intensity = lws_plain(1.0f);
     s.items.push_back(key);

@@ -16,7 +16,7 @@ struct menu_button {
 };
 
 struct menu_camera_key {
-    int frame;
+    int frame; // from introend: negative during the introduction, positive on the way out
     float x, y, z;
     float heading, pitch;
 };
@@ -24,9 +24,9 @@ struct menu_camera_key {
 struct menu_screen {
     const char* dir;   // data folder
     const char* scene; // scene file
-    int first, introend, last;
+    int introend;      // the state's: the introduction runs up to it, the exit after it
     float zoom;
-    std::vector<menu_camera_key> camera; // one key must sit exactly on introend
+    std::vector<menu_camera_key> camera; // one key must sit exactly on introend (frame 0)
     float button_z;                      // depth of the button plane
     std::vector<menu_button> buttons;
     const char* title; // title plate text (title.lwo), or null
@@ -35,6 +35,13 @@ struct menu_screen {
     bool skater;
     float skater_x, skater_z, skater_heading; // she stands on the floor at y = 14.5
 };
+
+// A click on a screen-changing button swells it for 600 ms; then this screen's exit and the
+// next one's introduction play before its buttons answer. These lengths keep that within
+// 1.5 s at 30 frames a second. The introduction runs from introend - menu_intro_frames to
+// introend, the exit to introend + menu_exit_frames.
+constexpr int menu_intro_frames = 15;
+constexpr int menu_exit_frames = 6;
 
 // The options screen's name field: butnambr.lwo gets the material
 // "surf_entername" instead of a plain face.

@@ -49,12 +49,12 @@ void mesh_builder::box(float x0, float y0, float z0, float x1, float y1, float z
     int p[8];
     for (int i = 0; i < 8; ++i) p[i] = point(i & 4 ? x1 : x0, i & 2 ? y1 : y0, i & 1 ? z1 : z0);
     // Corner k: x from bit 2, y from bit 1, z from bit 0; each side wound outwards.
-    quad(p[0], p[2], p[6], p[4], front_surf); // z0, facing -z
-    quad(p[0], p[1], p[3], p[2], side_surf);  // x0
-    quad(p[4], p[6], p[7], p[5], side_surf);  // x1
-    quad(p[0], p[4], p[5], p[1], side_surf);  // y0
-    quad(p[2], p[3], p[7], p[6], side_surf);  // y1
-    quad(p[1], p[5], p[7], p[3], side_surf);  // z1
+    if (front_surf) quad(p[0], p[2], p[6], p[4], front_surf); // z0, facing -z
+    quad(p[0], p[1], p[3], p[2], side_surf);                  // x0
+    quad(p[4], p[6], p[7], p[5], side_surf);                  // x1
+    quad(p[0], p[4], p[5], p[1], side_surf);                  // y0
+    quad(p[2], p[3], p[7], p[6], side_surf);                  // y1
+    quad(p[1], p[5], p[7], p[3], side_surf);                  // z1
 }
 
 bool mesh_builder::write(const std::string& path) const {

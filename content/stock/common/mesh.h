@@ -29,7 +29,7 @@ struct mesh_builder {
     // a b c d clockwise seen from the front.
     void quad(int a, int b, int c, int d, int surf);
     // An axis-aligned box; the side facing -z (towards the default camera) gets front_surf,
-    // the others side_surf.
+    // the others side_surf. A front_surf of 0 leaves that side open.
     void box(float x0, float y0, float z0, float x1, float y1, float z1, int front_surf,
              int side_surf);
     bool write(const std::string& path) const;

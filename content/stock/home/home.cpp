@@ -7,25 +7,21 @@ void write_home(const std::string& out) {
     menu_screen m;
     m.dir = "home";
     m.scene = "home.lws";
-    m.first = 0;
     m.introend = 99;
-    m.last = 129;
     m.zoom = 3.2f;
     m.camera = {
-        // frame  x     y    z     heading pitch
-        {0, 0, 95, -90, 0, 32},
-        {50, -30, 62, -40, 12, 16},
-        {99, 0, 37, 0, 0, 0},
-        {129, 0, 44, 30, 0, -4},
+        // frame  x    y   z     heading pitch  (frames from introend)
+        {-15, 0, 56, -30, 0, 14},
+        {0, 0, 37, 0, 0, 0},
+        {6, 0, 39, 6, 0, -1},
     };
     m.button_z = 100;
     m.buttons = {
         // object          face               x   y     w   h
-        {"butjuskt.lwo", "Let's Go Skate!", 24, 58, 28, 7},
-        {"butactvy.lwo", "Activities", 24, 48.5f, 28, 7},
-        {"butoptns.lwo", "Settings", 24, 39, 28, 7},
-        {"butbka.lwo", "Main Menu", 24, 29.5f, 28, 7},
-        {"butexit.lwo", "Exit Game", 24, 20, 28, 7},
+        {"butjuskt.lwo", "Let's Go Skate!", 24, 56, 28, 7},
+        {"butactvy.lwo", "Activities", 24, 45, 28, 7},
+        {"butoptns.lwo", "Settings", 24, 34, 28, 7},
+        {"butexit.lwo", "Exit Game", 24, 23, 28, 7},
     };
     m.title = "Calyra Dovan";
     m.title_x = -17, m.title_y = 61.5f, m.title_w = 40, m.title_h = 10;

@@ -7,15 +7,13 @@ void write_main(const std::string& out) {
     menu_screen m;
     m.dir = "main";
     m.scene = "main.lws";
-    m.first = 172;
     m.introend = 232;
-    m.last = 262;
     m.zoom = 3.2f;
     m.camera = {
-        // frame  x     y    z     heading pitch
-        {172, 40, 70, -50, -14, 20},
-        {232, 0, 37, 0, 0, 0},
-        {262, -10, 42, 25, 6, -3},
+        // frame  x    y   z     heading pitch  (frames from introend)
+        {-15, 24, 50, -30, -8, 10},
+        {0, 0, 37, 0, 0, 0},
+        {6, -3, 38, 6, 2, -1},
     };
     m.button_z = 100;
     m.buttons = {

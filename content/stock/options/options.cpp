@@ -28,15 +28,13 @@ void write_options(const std::string& out) {
     menu_screen m;
     m.dir = "options";
     m.scene = "options.lws";
-    m.first = 89;
     m.introend = 149;
-    m.last = 179;
     m.zoom = 3.2f;
     m.camera = {
-        // frame  x     y    z     heading pitch
-        {89, -30, 20, -60, 15, -8},
-        {149, 0, 37, 0, 0, 0},
-        {179, 0, 37, 35, 0, 0},
+        // frame  x    y   z     heading pitch  (frames from introend)
+        {-15, -18, 28, -36, 9, -5},
+        {0, 0, 37, 0, 0, 0},
+        {6, 0, 37, 8, 0, 0},
     };
     m.button_z = 100;
     m.buttons = {

@@ -26,21 +26,15 @@ void untransform(const matrix& r, const float v[3], float out[3]) {
     out[2] = o.z;
 }
 
-struct bone_rest {
-    float pos[3];
-    float h, p;
-    float len;
-    matrix world;
-};
-
-std::vector<bone_rest> rest_data() {
+std::vector<rig_rest> rest_data() {
     const std::vector<rig_bone>& b = skater_bones();
-    std::vector<bone_rest> r(b.size());
+    std::vector<rig_rest> r(b.size());
+    std::vector<matrix> world(b.size());
     for (size_t i = 0; i < b.size(); ++i) {
         matrix parent = matrix_identity;
         float origin[3] = {0, 0, 0};
         if (b[i].parent) {
-            parent = r[b[i].parent - 1].world;
+            parent = world[b[i].parent - 1];
             for (int k = 0; k < 3; ++k) origin[k] = b[b[i].parent - 1].start[k];
         }
         float rel[3], dir[3];
@@ -59,7 +53,7 @@ std::vector<bone_rest> rest_data() {
         // Round to what the file keeps so every scene writes identical rest data.
         for (float* f : {&r[i].pos[0], &r[i].pos[1], &r[i].pos[2], &r[i].h, &r[i].p, &r[i].len})
             *f = std::round(*f * 10000.0f) / 10000.0f;
-        matrix_mul(parent, from_angles(r[i].h, r[i].p, 0), r[i].world);
+        matrix_mul(parent, from_angles(r[i].h, r[i].p, 0), world[i]);
     }
     return r;
 }
@@ -94,6 +88,11 @@ const std::vector<rig_bone>& skater_bones() {
     return bones;
 }
 
+const std::vector<rig_rest>& skater_rest() {
+    static const std::vector<rig_rest> rest = rest_data();
+    return rest;
+}
+
 skater_pose skater_standing_pose() {
     const std::vector<rig_bone>& bones = skater_bones();
     skater_pose p;
@@ -111,22 +110,40 @@ void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_k
     auto still = [](float x, float y, float z, float h = 0, float p = 0, float b = 0) {
         return std::vector<lws_motion_key>{lws_key_at(0, x, y, z, h, p, b)};
     };
-    auto entry = [&](lws_kind kind, const char* name, int parent) {
+    branch_keys k;
+    k.loco = loco.empty() ? still(0, 0, 0) : loco;
+    k.pitch = k.heading = k.body = k.skirt = still(0, 0, 0);
+    const std::vector<rig_rest>& rest = skater_rest();
+    for (size_t i = 0; i < rest.size(); ++i) {
+        float dh = 0, dp = 0, db = 0;
+        if (i < pose.bone_turns.size()) {
+            dh = pose.bone_turns[i][0];
+            dp = pose.bone_turns[i][1];
+            db = pose.bone_turns[i][2];
+        }
+        k.bones.push_back(still(rest[i].pos[0], rest[i].pos[1], rest[i].pos[2], rest[i].h + dh,
+                                rest[i].p + dp, db));
+    }
+    skater_branch_keyed(s, first_index, k);
+}
+
+void skater_branch_keyed(lws_scene& s, int first_index, const branch_keys& keys) {
+    auto entry = [&](lws_kind kind, const char* name, int parent,
+                     const std::vector<lws_motion_key>& k) {
         lws_item it;
         it.kind = kind;
         it.name = name;
         it.parent = parent;
-        it.keys = still(0, 0, 0);
+        it.keys = k.empty() ? std::vector<lws_motion_key>{lws_key_at(0, 0, 0, 0)} : k;
         s.items.push_back(it);
     };
-    entry(lws_kind::null, "loconull", 0);
-    if (!loco.empty()) s.items.back().keys = loco;
-    entry(lws_kind::null, "pitch null", first_index);
-    entry(lws_kind::null, "bodheadingnull", first_index + 1);
-    entry(lws_kind::object, "skater2.lwo", first_index + 2);
+    entry(lws_kind::null, "loconull", 0, keys.loco);
+    entry(lws_kind::null, "pitch null", first_index, keys.pitch);
+    entry(lws_kind::null, "bodheadingnull", first_index + 1, keys.heading);
+    entry(lws_kind::object, "skater2.lwo", first_index + 2, keys.body);
 
     const std::vector<rig_bone>& bones = skater_bones();
-    std::vector<bone_rest> rest = rest_data();
+    const std::vector<rig_rest>& rest = skater_rest();
     for (size_t i = 0; i < bones.size(); ++i) {
         lws_item b;
         b.kind = lws_kind::bone;
@@ -137,16 +154,13 @@ void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_k
         b.restdir[1] = rest[i].p;
         b.restdir[2] = 0;
         b.restlen = rest[i].len;
-        float dh = 0, dp = 0, db = 0;
-        if (i < pose.bone_turns.size()) {
-            dh = pose.bone_turns[i][0];
-            dp = pose.bone_turns[i][1];
-            db = pose.bone_turns[i][2];
-        }
-        b.keys = still(rest[i].pos[0], rest[i].pos[1], rest[i].pos[2], rest[i].h + dh,
-                       rest[i].p + dp, db);
+        if (i < keys.bones.size() && !keys.bones[i].empty())
+            b.keys = keys.bones[i];
+        else
+            b.keys = {lws_key_at(0, rest[i].pos[0], rest[i].pos[1], rest[i].pos[2], rest[i].h,
+                                 rest[i].p, 0)};
         s.items.push_back(b);
     }
 
-    entry(lws_kind::object, "skirt.lwo", first_index + 2);
+    entry(lws_kind::object, "skirt.lwo", first_index + 2, keys.skirt);
 }

@@ -20,6 +20,22 @@ const std::vector<rig_bone>& skater_bones();
 // Number of non-bone entries skater_branch adds (the ParentObject numbering counts them).
 constexpr int skater_branch_entries = 5;
 
+// A bone's rest data as every scene writes it (rounded to what the file keeps): position in
+// the parent bone's frame (object space for the first bone), heading and pitch of its
+// direction (degrees, bank 0) and length.
+struct rig_rest {
+    float pos[3];
+    float h, p;
+    float len;
+};
+const std::vector<rig_rest>& skater_rest();
+
+// Keys of every node of the branch, in entry order (a node without keys stays at the origin).
+struct branch_keys {
+    std::vector<lws_motion_key> loco, pitch, heading, body, skirt;
+    std::vector<std::vector<lws_motion_key>> bones; // skater_bones order
+};
+
 // A pose: per bone a heading, pitch and bank offset (degrees) on top of the rest direction,
 // in skater_bones order; empty means the rest pose.
 struct skater_pose {
@@ -35,3 +51,5 @@ skater_pose skater_standing_pose();
 // the other nodes hold the pose from frame 0.
 void skater_branch(lws_scene& s, int first_index, const std::vector<lws_motion_key>& loco,
                    const skater_pose& pose = {});
+// The same branch with every node keyed: the move scenes' animation.
+void skater_branch_keyed(lws_scene& s, int first_index, const branch_keys& keys);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -161,13 +162,24 @@ TEST_F(image_test, targa_origins_depths_and_fallbacks) {
     bad16[16] = 16;
     shortf.resize(shortf.size() - 1);
     rtl[17] = 0x10;
-    for (auto& [name, b] :
-         {std::pair{"d16.tga", bad16}, std::pair{"short.tga", shortf}, std::pair{"rtl.tga", rtl}}) {
-        FILE* f = fopen(name, "wb");
-        fwrite(b.data(), 1, b.size(), f);
+    struct bad_row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* problem;
+    };
+    const bad_row bad[] = {
+        {"d16.tga", bad16, "not a 24- or 32-bit targa"},
+        {"short.tga", shortf, "shorter than its pixels"},
+        {"rtl.tga", rtl, "a targa stored right to left"},
+        {"head.tga", {bytes.begin(), bytes.begin() + 17}, "shorter than a targa header"}};
+    for (const bad_row& r : bad) {
+        FILE* f = fopen(r.name, "wb");
+        fwrite(r.bytes.data(), 1, r.bytes.size(), f);
         fclose(f);
         int w, h;
-        EXPECT_EQ(image_load(name, &w, &h), nullptr) << name;
+        const char* problem = nullptr;
+        EXPECT_EQ(image_load(r.name, &w, &h, &problem), nullptr) << r.name;
+        EXPECT_STREQ(problem, r.problem) << r.name;
     }
     // A missing targa falls back to the zed image of the same stem.
     ASSERT_TRUE(zed_image_write_file("packed.zed", pic.data(), 5, 3));
@@ -180,7 +192,8 @@ TEST_F(image_test, targa_origins_depths_and_fallbacks) {
                   int a, b;
                   image_load("gone.tga", &a, &b);
               }).text,
-              "Error opening script file 'gone.zed'");
+              "Error opening script file 'gone.zed' (gone.tga: No such file or directory; "
+              "gone.zed: No such file or directory)");
     // The extension is compared exactly: ".JPG" is a targa.
     ASSERT_TRUE(tga_write_file("photo.JPG", pic.data(), 5, 3));
     p = image_load("photo.JPG", &w, &h);
@@ -222,6 +235,55 @@ TEST_F(image_test, jpeg_round_trip_and_costume_offset) {
     });
     EXPECT_NE(e.text.find("junk.jpg"), std::string::npos) << e.text;
     EXPECT_EQ(e.caption, "Error");
+}
+
+// A small photo whose frame header claims another size: the reader takes the size from the
+// header, so the cap is met before there is anything to decode.
+TEST_F(image_test, jpeg_larger_than_the_cap_is_refused_before_decoding) {
+    std::vector<uint8_t> rgb = test_picture(16, 8);
+    jpeg_write("small.jpg", 90, rgb.data(), 16, 8, 0, nullptr);
+    std::FILE* f = std::fopen("small.jpg", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    size_t sof = 0;
+    for (size_t i = 2; i + 9 < bytes.size() && !sof; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) sof = i;
+    ASSERT_NE(sof, 0u);
+
+    struct row {
+        int w, h;
+        bool loads;
+    };
+    const row rows[] = {{2048, 2048, true}, {2049, 2048, false}, {2048, 2049, false},
+                        {65500, 64, true},  {65500, 65, false},  {65500, 65500, false}};
+    static_assert(2048LL * 2048 == jpeg_max_pixels);
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << " x " << r.h);
+        bytes[sof + 5] = uint8_t(r.h >> 8);
+        bytes[sof + 6] = uint8_t(r.h);
+        bytes[sof + 7] = uint8_t(r.w >> 8);
+        bytes[sof + 8] = uint8_t(r.w);
+        f = std::fopen("big.jpg", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        int w = 0, h = 0;
+        if (r.loads) {
+            // What the short stream does not cover decodes as grey; the size is the header's.
+            uint8_t* p = jpeg_read("big.jpg", 0, &w, &h);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(w, r.w);
+            EXPECT_EQ(h, r.h);
+            mem_free(p);
+        } else {
+            fatal_error e = expect_fatal([&] { jpeg_read("big.jpg", 0, &w, &h); });
+            EXPECT_EQ(e.caption, "Error");
+            EXPECT_EQ(e.text, "'big.jpg' is too large: " + std::to_string(r.w) + " x " +
+                                  std::to_string(r.h));
+        }
+    }
 }
 
 TEST_F(image_test, writetga16_widens_to_a_jpeg) {
@@ -326,7 +388,7 @@ TEST_F(image_test, pcx_palette_and_fallback) {
                   int w, h;
                   pcx_read("no.pcx", pl, &w, &h);
               }).text,
-              "can't open pcx file 'no.pcx'");
+              "can't open pcx file 'no.pcx' (No such file or directory)");
 }
 
 TEST_F(image_test, path_helpers) {

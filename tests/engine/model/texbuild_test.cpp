@@ -163,7 +163,8 @@ TEST_F(texbuild_test, nobuildmovie_keeps_an_old_movie_file) {
 TEST_F(texbuild_test, damaged_movie_files_end_with_a_message) {
     write_sequence_object();
     body_load("glamseq.lwo"); // nobuildmovie: nothing built, glam.565 is the device variant
-    EXPECT_EQ(expect_fatal([] { movie_open(); }).text, "can't open moviefile 'glam.565'");
+    EXPECT_EQ(expect_fatal([] { movie_open(); }).text,
+              "can't open moviefile 'glam.565' (No such file or directory)");
     std::vector<std::vector<uint16_t>> frames(2, std::vector<uint16_t>(64, 0x4321));
     std::vector<uint8_t> good = movie_write(HAS565, 8, 8, frames);
     struct row {
@@ -214,7 +215,44 @@ TEST_F(texbuild_test, sequences_with_unequal_counts_or_no_first_frame) {
     lwo_write_file("three.lwo", d);
     nobuildmovie = 0;
     fatal_error e = expect_fatal([] { body_load("three.lwo"); });
-    EXPECT_EQ(e.text, "Error opening script file 'nope01.zed'");
+    EXPECT_EQ(e.text, "Error opening script file 'nope01.zed' (nope01.tga: No such file or "
+                      "directory; nope01.zed: No such file or directory)");
+}
+
+TEST_F(texbuild_test, a_damaged_frame_is_named_with_its_problem) {
+    // A movie of frames larger than the stand-in texture a frame without a picture gets.
+    std::vector<std::vector<uint16_t>> frames(12, std::vector<uint16_t>(64 * 64, 0x1234));
+    std::vector<uint8_t> tga = tga_write(frame_picture(1).data(), 8, 8, 24, false);
+    struct row {
+        int frame;
+        int nobuild;
+        size_t keep; // bytes of the frame's targa that are kept
+        const char* text;
+    };
+    const row rows[] = {
+        {1, 1, 10, "damaged picture 'glam0001.tga': shorter than a targa header"},
+        {1, 0, 60, "damaged picture 'glam0001.tga': shorter than its pixels"},
+        {7, 0, 10, "damaged picture 'glam0007.tga': shorter than a targa header"},
+    };
+    for (const row& r : rows) {
+        model_reset();
+        write_sequence_object();
+        movie_write_file("glam.565", HAS565, 64, 64, frames);
+        char name[32];
+        std::snprintf(name, sizeof name, "glam%04d.tga", r.frame);
+        FILE* f = fopen(name, "wb");
+        fwrite(tga.data(), 1, r.keep, f);
+        fclose(f);
+        nobuildmovie = r.nobuild;
+        fatal_error e = expect_fatal([] {
+            body_load("glamseq.lwo");
+            movie_open();
+            movie_next_frame();
+        });
+        EXPECT_EQ(e.caption, "err");
+        EXPECT_EQ(e.text, r.text);
+        movie_close();
+    }
 }
 
 } // namespace

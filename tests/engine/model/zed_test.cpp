@@ -209,7 +209,7 @@ TEST(zed, zed_images_load_and_check_their_size) {
                   int a, b;
                   zed_image_load("missing.zed", &a, &b);
               }).text,
-              "Error opening script file 'missing.zed'");
+              "Error opening script file 'missing.zed' (No such file or directory)");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/render/display.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/light.h"
 #include "engine/scene/tree.h"
 #include "engine/texture/texture.h"
 #include "platform/gl3d.h"
@@ -348,6 +349,73 @@ TEST_F(Pipeline, BoneShadowsFollowDoshadows) {
     EXPECT_EQ(minc, W / 2);
     // Other users of the node see its true matrix again.
     EXPECT_FLOAT_EQ(bone->modelview.m[5], 1.0f);
+}
+
+// With directional lights in the scene, the shadow falls along the brightest one that shines
+// downwards, never further from the point than its height; lights that shine upwards do not
+// count, and with none left the fixed sideways drop stays.
+TEST_F(Pipeline, BoneShadowsFallAlongTheKeyLight) {
+    struct light {
+        float x, y, z, intensity;
+    };
+    struct shadow_case {
+        const char* what;
+        std::vector<light> lights;
+        float run_x, run_z; // how far the shadow moves per unit of height
+    };
+    const shadow_case cases[] = {
+        {"straight down: under the bone", {{0, -1, 0, 1}}, 0, 0},
+        {"from the left: shifted right", {{0.5f, -1, 0, 1}}, 0.5f, 0},
+        {"from the right: shifted left", {{-0.5f, -1, 0, 1}}, -0.5f, 0},
+        {"a low light: one unit a unit at most", {{3, -1, 0, 1}}, 1, 0},
+        {"from the front: pushed away", {{0, -1, 1, 1}}, 0, 1},
+        {"a low light from the side and front", {{3, -1, 3, 1}}, 0.7071f, 0.7071f},
+        {"the brighter light wins", {{0, -1, 0, 0.4f}, {0.5f, -1, 0, 1}}, 0.5f, 0},
+        {"an upward light does not count", {{-0.5f, 1, 0, 1}}, 1, 0},
+        {"no light: the fixed drop", {}, 1, 0},
+    };
+    open_software();
+    showbones = 1;
+    doshadows = 1;
+    // A bone lying flat at height 1, from x -1 to 1 and depth 4 to 8; the camera is the
+    // identity. Its shadow at y 0.15 covers rows 100 * 0.15 / depth below the centre.
+    if (!scene_root) scene_root = tree_new(8, -1);
+    body_box_begin(4, 2, 1, 1, texpix, "bone", HAS565);
+    body_box_vertex(-1, 1, 4, 0, 0);
+    body_box_vertex(1, 1, 4, 1, 0);
+    body_box_vertex(1, 1, 8, 1, 1);
+    body_box_vertex(-1, 1, 8, 0, 1);
+    body_box_face(0, 2, 1);
+    body_box_face(0, 3, 2);
+    const int id = body_box_end();
+    bodies[id].mats[0].pixelbase = nullptr;
+    tex_create(&bodies[id].mats[0], "bone");
+    tree* bone = tree_new(0, id);
+    bone->treeflags = Bone;
+    linkchildtoparent(bone, scene_root);
+    tree_transform_pass();
+    cammatrix = matrix_identity;
+    for (const shadow_case& c : cases) {
+        lights_release();
+        for (const light& l : c.lights) light_add(255, 255, 255, l.intensity, l.x, l.y, l.z);
+        frame();
+        int minc = W, maxr = -1;
+        for (int r = 0; r < H; ++r)
+            for (int col = 0; col < W; ++col)
+                if (backbuf[r * src16pitch + col] == 0x1234) {
+                    minc = std::min(minc, col);
+                    maxr = std::max(maxr, r);
+                }
+        // The nearest end, depth 4 + run_z, reaches down to y' = 15 / depth; the lowest row
+        // drawn is the one whose centre lies above that, and the left edge, x = -1 + run_x,
+        // meets that row's centre at depth 15 / (row + 0.5).
+        const double near = 4 + c.run_z;
+        const int last_row = static_cast<int>(std::nearbyint(15 / near)) - 1;
+        EXPECT_EQ(maxr - H / 2, last_row) << c.what;
+        const double left = (W / 2) * (-1 + c.run_x) / (15 / (last_row + 0.5));
+        EXPECT_EQ(minc - W / 2, static_cast<int>(std::ceil(left - 0.5 - 1e-9))) << c.what;
+    }
+    lights_release();
 }
 
 TEST_F(Pipeline, HardwareBatchesCarryAlphaStatesAndClipping) {

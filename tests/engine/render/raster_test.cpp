@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "raster_fixture.h"
@@ -139,6 +142,90 @@ TEST(Raster, DepthTestKeepsTheFirstOfEqualDepths) {
     raster_material(near);
     raster_triangle(3, 4, 5);
     EXPECT_EQ(f.at(5, 5), 0x3333);
+}
+
+// Along a long span the stored depth stays on the plane through the corners, whatever part
+// of a depth unit it gains a pixel; a face a few units in front of another never sinks
+// behind it at the far end of the span.
+TEST(Raster, DepthFollowsThePlaneAlongLongSpans) {
+    struct slope_case {
+        double per_pixel; // depth units (z' x 65536) gained per pixel to the right
+        double per_line;  // and per line down
+    };
+    // clang-format off
+    const slope_case cases[] = {
+        { 0.4,    0.0},  // a step of under half a unit
+        {-0.4,    0.0},
+        { 0.5001, 0.1},  // just over half a unit
+        {-1.37,   0.3},
+        { 2.7,   -0.2},
+        { 0.0,    0.9},  // along y only
+    };
+    // clang-format on
+    constexpr int W = 512, H = 8;
+    for (const slope_case& c : cases) {
+        raster_fixture f(W, H);
+        int m = f.material(1, 0, 0, [](int, int) { return std::uint16_t{0x4321}; });
+        f.begin();
+        raster_material(m);
+        // z' at a point (x', y') offsets from the centre.
+        const double base = 0.3;
+        auto zat = [&](double x, double y) {
+            return base + (c.per_pixel * x + c.per_line * y) / 65536.0;
+        };
+        const float x0 = -250, x1 = 250, y0 = -3, y1 = 3;
+        f.vert(0, x0, y0, static_cast<float>(zat(x0, y0)));
+        f.vert(1, x1, y0, static_cast<float>(zat(x1, y0)));
+        f.vert(2, x1, y1, static_cast<float>(zat(x1, y1)));
+        f.vert(3, x0, y1, static_cast<float>(zat(x0, y1)));
+        raster_triangle(0, 1, 2);
+        raster_triangle(0, 2, 3);
+        int worst = 0, drawn = 0;
+        for (int r = 0; r < H; ++r)
+            for (int col = 0; col < W; ++col) {
+                if (f.at(col, r) != 0x4321) continue;
+                ++drawn;
+                // The plane's value at the pixel centre; float corners cost up to a unit.
+                const double want = zat(col - W / 2 + 0.5, r - H / 2 + 0.5) * 65536.0;
+                const int err =
+                    std::abs(static_cast<int>(f.zat(col, r)) - static_cast<int>(std::lround(want)));
+                worst = std::max(worst, err);
+            }
+        EXPECT_EQ(drawn, 500 * 6) << c.per_pixel;
+        EXPECT_LE(worst, 2) << "slope " << c.per_pixel << " x " << c.per_line;
+    }
+}
+
+// A face 3 depth units in front of a slanted plate, drawn after it, shows everywhere, also
+// where its spans start far from the plate's (the plate reaches further left).
+TEST(Raster, AFaceJustInFrontOfItsPlateWinsAcrossTheSpan) {
+    constexpr int W = 512, H = 8;
+    for (float slope : {0.45f, -0.45f, 0.3f, -1.3f}) { // depth units a pixel
+        raster_fixture f(W, H);
+        int plate = f.material(1, 0, 0, [](int, int) { return std::uint16_t{0x1111}; });
+        int face = f.material(1, 0, 0, [](int, int) { return std::uint16_t{0x2222}; });
+        f.begin();
+        auto quad = [&](int m, float left, float lift) {
+            auto z = [&](float x) { return 0.25f + (lift + slope * x) / 65536; };
+            f.vert(0, left, -3, z(left));
+            f.vert(1, 250, -3, z(250));
+            f.vert(2, 250, 3, z(250));
+            f.vert(3, left, 3, z(left));
+            raster_material(m);
+            raster_triangle(0, 1, 2);
+            raster_triangle(0, 2, 3);
+        };
+        quad(plate, -250, 0);
+        quad(face, -100, 3);
+        int plate_shows = 0, face_shows = 0;
+        for (int r = 0; r < H; ++r)
+            for (int col = W / 2 - 100; col < W / 2 + 250; ++col) {
+                plate_shows += f.at(col, r) == 0x1111;
+                face_shows += f.at(col, r) == 0x2222;
+            }
+        EXPECT_EQ(plate_shows, 0) << "slope " << slope;
+        EXPECT_EQ(face_shows, 350 * 6) << "slope " << slope;
+    }
 }
 
 TEST(Raster, TexelZeroIsSkippedExceptWithoutDepthBuffer) {

@@ -276,7 +276,7 @@ TEST_F(lws_reader, damaged_scenes_end_with_a_message_naming_the_file) {
 TEST_F(lws_reader, missing_file) {
     fatal_error f = expect_fatal([] { lws_load("/nonexistent/none.lws"); });
     EXPECT_EQ(f.caption, "Error");
-    EXPECT_EQ(f.text, "/nonexistent/none.lws not found");
+    EXPECT_EQ(f.text, "/nonexistent/none.lws not found (No such file or directory)");
 }
 
 TEST_F(lws_reader, an_object_that_fails_under_an_override_leaves_no_directory_pushed) {

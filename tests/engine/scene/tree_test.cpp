@@ -236,7 +236,8 @@ TEST_F(tree_ops, level_of_detail) {
     lod_free();
     // A missing file ends in the token reader, inside "config": the stack is back at the root.
     std::filesystem::remove(dir + "/config/lod.txt");
-    EXPECT_EQ(expect_fatal([] { lod_load(); }).text, "can't open tokfile lod.txt");
+    EXPECT_EQ(expect_fatal([] { lod_load(); }).text,
+              "can't open tokfile lod.txt (No such file or directory)");
     EXPECT_EQ(dir_depth(), 0);
     tree_free(root);
 }

@@ -232,9 +232,11 @@ TEST_F(catalogue_files, a_scene_that_does_not_match_or_is_missing_stops_loading)
         const char* message;
     } cases[] = {
         {"glide.lws 0 -1 -1 extra.lws 1 -1 -1", "mergekeys", "mismatched nchildren 2 1"},
-        {"glide.lws 0 -1 -1 absent.lws 1 -1 -1", "Error", "absent.lws not found"},
+        {"glide.lws 0 -1 -1 absent.lws 1 -1 -1", "Error",
+         "absent.lws not found (No such file or directory)"},
         // The scene is loaded before the record's clauses are read.
-        {"glide.lws 0 -1 -1 absent.lws 1 -1 -1 diff", "Error", "absent.lws not found"},
+        {"glide.lws 0 -1 -1 absent.lws 1 -1 -1 diff", "Error",
+         "absent.lws not found (No such file or directory)"},
         {"glide.lws 0 -1 -1 land.lws 1 -1 -1 diff", "err", "make it look like: diff 50"},
     };
     for (auto& c : cases) {
@@ -246,7 +248,8 @@ TEST_F(catalogue_files, a_scene_that_does_not_match_or_is_missing_stops_loading)
         catalogue_free();
     }
     std::filesystem::remove(file("lwsfiles.txt"));
-    EXPECT_EQ(expect_fatal(catalogue_read).text, "can't open tokfile lwsfiles.txt");
+    EXPECT_EQ(expect_fatal(catalogue_read).text,
+              "can't open tokfile lwsfiles.txt (No such file or directory)");
 }
 
 TEST_F(catalogue, categories_are_found_by_button_name_ignoring_case) {
@@ -392,7 +395,8 @@ TEST_F(wheel_files, a_wheel_file_that_does_not_fit_the_scene_stops_loading) {
         wheelprops_free();
     }
     std::filesystem::remove(file("wheelprop.txt"));
-    EXPECT_EQ(expect_fatal(wheelprops_read).text, "can't open tokfile wheelprop.txt");
+    EXPECT_EQ(expect_fatal(wheelprops_read).text,
+              "can't open tokfile wheelprop.txt (No such file or directory)");
 }
 
 } // namespace

@@ -125,7 +125,9 @@ TEST_F(program_files, saved_programs_read_back_the_same) {
     seqlist_read();
     EXPECT_EQ(entry_moves(), (std::vector<int>{2, 1}));
     EXPECT_EQ(tune, 4);
-    EXPECT_FALSE(program_save("nofolder/mine.seq"));
+    // A file where its folder should be: the save fails and says so.
+    write("blocked", "");
+    EXPECT_FALSE(program_save("blocked/mine.seq"));
 }
 
 // A catalogue of three moves on disk: a glide 300 units ahead in 30 frames, a jump's
