@@ -36,7 +36,7 @@ constexpr float plane_z = 130;   // the bench, the board and the buttons
 
 // Where the two skaters sit on the bench (x), and the default skater's loconull height: her
 // hips on the cushion, her blades on the floor.
-constexpr float seat_player = -13.0f, seat_star = -3.5f;
+constexpr float seat_player = -14.6f, seat_star = -1.8f;
 constexpr float seated_loco_y = floor_y - 10.1f;
 constexpr float seat_turn = 24.0f; // both turn a little towards the middle of the bench
 
