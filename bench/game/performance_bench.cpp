@@ -3,8 +3,8 @@
 // llvmpipe when no GPU is present) at 640 x 480 and 1280 x 1024, printed side by side with the
 // longest single frame of each run.
 //
-// The data set is a copy of the stock one the build wrote, with the rink and the catalogue of
-// take-offs the whole-game tests skate on (tests/replay/performance_fixture.cpp).
+// The data set is the stock one the build wrote: the stadium rink, the move catalogue and the
+// star's routine.
 #include "app/config.h"
 #include "app/paths.h"
 #include "app/tunables.h"
@@ -23,7 +23,6 @@
 #include "platform/gl3d.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "tests/replay/performance_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,11 +40,11 @@ namespace {
 
 std::string data_dir;
 
+// A copy, so that nothing the game writes reaches the build's data set.
 void write_data() {
     data_dir = (fs::temp_directory_path() / ("rink_performance_bench_" + std::to_string(getpid())))
                    .string();
     fs::copy(RINK_DATA_DIR, data_dir, fs::copy_options::recursive);
-    write_performance_data(data_dir, fixture_routine());
 }
 
 bool open_path(int device, int w, int h) {
@@ -114,7 +113,8 @@ void BM_performance_frame(benchmark::State& st) {
     st.SetLabel(device ? devlist[1].description : "software");
     st.counters["longest_ms"] = longest * 1000;
 }
-// 600 frames: the first glide, the first take-off and its meter swing, the landing.
+// 600 frames, 20 seconds of the star's routine: her opening, strokes and the first jumps with
+// their swings of the meter.
 BENCHMARK(BM_performance_frame)
     ->Args({0, 640, 480})
     ->Args({1, 640, 480})
