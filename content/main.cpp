@@ -80,9 +80,16 @@ constexpr rinkdata_writer writers[] = {
     write_moves,            // routine/: the move catalogue, its scenes and the star's routine
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt
+    write_rink_stadium,     // rink/: the Stadium Rink
+    write_rink_training,    // prink/: the Training Rink
+    write_rink_mall,        // mall/: the Mall Rink
+    write_rink_beach,       // brink/: the Beach Rink
+    write_rink_competition, // trink/: the competitions' rink
+    write_track,            // game/: the free-skating track
+    write_rounds,           // regionals/, sectionals/, nationals/, worlds/
+    write_awards,           // awards/: the podium and the six award skaters
     write_powerbar,         // powerbar/: the performance's meter and buttons
     write_kissncry,         // kissncry/, routine/altskatr.lws: the kiss-and-cry
-    write_standin_rinks,    // rink/, mall/: stand-ins until the rinks arrive
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include "app/input.h"
 #include "app/messages.h"
 #include "app/paths.h"
+#include "app/random.h"
 #include "app/tunables.h"
 #include "app/tunables/animation.h"
 #include "app/tunables/camera.h"
@@ -151,7 +152,7 @@ int screen_introend(int s) {
 }
 
 void screen_load(const char* dir, const char* lwsfile, bool skipintro) {
-    std::srand(clock_ticks());
+    random_seed_from_clock();
     scenescreen = {};
     // The camera picks its depth scale by the current state.
     scene_hooks.current_state = [] { return curstate; };

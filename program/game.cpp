@@ -5,6 +5,7 @@
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
+#include "app/random.h"
 #include "app/tunables/camera.h"
 #include "app/tunables/competition.h"
 #include "app/tunables/display.h"
@@ -312,6 +313,7 @@ void frame_reset() {
 }
 
 int game_main(const run_options& opt) {
+    if (opt.seed_fixed) random_fix_seed(opt.seed);
     if (plat().instance->another_instance("RKS")) return 0;
     signals_install();
     screens_install();
@@ -332,7 +334,7 @@ int game_main(const run_options& opt) {
     if (!replay_startup()) return replay_exit_code();
 
     window_create(xres, yres, !usegdi);
-    std::srand(clock_ticks());
+    random_seed_from_clock();
     tourneyrounds = 4;
     if (usegdi) display_create_gdi_frame(xres, yres);
     engine_startup();

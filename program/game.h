@@ -9,6 +9,8 @@ struct run_options {
     const char* replay = nullptr;    // replay script
     int frames = -1;                 // end the loop after this many frames (exit code 0)
     const char* audio_out = nullptr; // WAV file of everything the mixer produced
+    bool seed_fixed = false;         // every seeding of the random generator uses seed
+    unsigned seed = 0;
 };
 
 // Runs the whole program on the installed platform; returns the process exit code.

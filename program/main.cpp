@@ -24,18 +24,21 @@
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
-                      "                [--replay FILE] [--frames N] [--audio-out FILE.wav]\n"
-                      "                [--help] [--version]\n"
-                      "  --data DIR        read the game's data from DIR instead of ./data\n"
-                      "  --user DIR        keep the player's files in DIR instead of\n"
-                      "                    $XDG_DATA_HOME/rinkside (~/.local/share/rinkside)\n"
-                      "  --windowed        run in a window instead of full screen\n"
-                      "  --headless        no window and no audio device; a virtual clock; the\n"
-                      "                    player's files last for the run unless --user says\n"
-                      "  --replay FILE     play the replay script FILE\n"
-                      "  --frames N        end after N frames\n"
-                      "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n");
+    std::fprintf(out,
+                 "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
+                 "                [--replay FILE] [--frames N] [--audio-out FILE.wav] [--seed N]\n"
+                 "                [--help] [--version]\n"
+                 "  --data DIR        read the game's data from DIR instead of ./data\n"
+                 "  --user DIR        keep the player's files in DIR instead of\n"
+                 "                    $XDG_DATA_HOME/rinkside (~/.local/share/rinkside)\n"
+                 "  --windowed        run in a window instead of full screen\n"
+                 "  --headless        no window and no audio device; a virtual clock; the\n"
+                 "                    player's files last for the run unless --user says\n"
+                 "  --replay FILE     play the replay script FILE\n"
+                 "  --frames N        end after N frames\n"
+                 "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n"
+                 "  --seed N          seed the random generator with N at start-up and at\n"
+                 "                    every screen change, instead of with the clock\n");
 }
 
 // A headless run without --user keeps its player files in a folder of its own that goes
@@ -120,6 +123,17 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(a, "--audio-out")) {
             opt.audio_out = value(a);
+        } else if (!std::strcmp(a, "--seed")) {
+            char* end = nullptr;
+            const char* v = value(a);
+            unsigned long seed = std::strtoul(v, &end, 10);
+            if (!*v || *end || *v == '-' || seed > 0xffffffffUL) {
+                std::fprintf(stderr,
+                             "rinkside: --seed needs a number from 0 to 4294967295, not %s\n", v);
+                return 2;
+            }
+            opt.seed = static_cast<unsigned>(seed);
+            opt.seed_fixed = true;
         } else {
             std::fprintf(stderr, "rinkside: unknown option %s\n", a);
             usage(stderr);

@@ -7,6 +7,7 @@
 #include "app/tunables/frame.h"
 #include "engine/render/display.h"
 #include "flow/state.h"
+#include "game/competition/ladder.h"
 #include "game/performance/performance.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
@@ -481,6 +482,14 @@ constexpr replay_value values[] = {
     {"falls",         fall_count},
     {"spray",         spray_count},
     {"drops",         drop_count},
+    {"loconull",    replay_loconull},
+    // The rivals on the competition board, highest first (game/competition).
+    {"rivalscore1", [](std::string& o) { rival_score_text(0, o); }},
+    {"rivalscore2", [](std::string& o) { rival_score_text(1, o); }},
+    {"rivalscore3", [](std::string& o) { rival_score_text(2, o); }},
+    {"rivalname1",  [](std::string& o) { rival_name_text(0, o); }},
+    {"rivalname2",  [](std::string& o) { rival_name_text(1, o); }},
+    {"rivalname3",  [](std::string& o) { rival_name_text(2, o); }},
 };
 // clang-format on
 

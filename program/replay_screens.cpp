@@ -49,3 +49,14 @@ void replay_scenephase(std::string& out) {
 void replay_buttonphase(std::string& out) {
     out = std::to_string(scenescreen.buttonphase);
 }
+void replay_loconull(std::string& out) {
+    tree* t = scene_root ? tree_find(scene_root, "loconull") : nullptr;
+    if (!t) {
+        out = "none";
+        return;
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.0f %.0f %.0f", static_cast<double>(t->pos.x),
+                  static_cast<double>(t->pos.y), static_cast<double>(t->pos.z));
+    out = buf;
+}

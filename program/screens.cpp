@@ -7,8 +7,10 @@
 #include "flow/menus.h"
 #include "flow/ripple.h"
 #include "flow/state.h"
+#include "game/competition/competition.h"
 #include "game/performance/kissandcry.h"
 #include "game/performance/performance.h"
+#include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
 #include "game/skater/createskater.h"
@@ -25,20 +27,20 @@ constexpr const screen_ops* screen_list[] = {
     /*  2 createskater  */ &createskater_screen,
     /*  3 createroutine */ nullptr,
     /*  4 scrapbook     */ nullptr,
-    /*  5 regionals     */ nullptr,
-    /*  6 sectionals    */ nullptr,
-    /*  7 nationals     */ nullptr,
-    /*  8 worlds        */ nullptr,
+    /*  5 regionals     */ &regionals_screen,
+    /*  6 sectionals    */ &sectionals_screen,
+    /*  7 nationals     */ &nationals_screen,
+    /*  8 worlds        */ &worlds_screen,
     /*  9 performance   */ &performance_screen,
     /* 10 kissandcry    */ &kissandcry_screen,
-    /* 11 awards        */ nullptr,
+    /* 11 awards        */ &awards_screen,
     /* 12 splash        */ &splash_screen,
     /* 13 intromovie    */ nullptr,
     /* 14 ripple        */ &ripple_screen,
     /* 15 options       */ &options_screen,
     /* 16 credits       */ nullptr,
     /* 17 winmovie      */ nullptr,
-    /* 18 justskate     */ nullptr,
+    /* 18 justskate     */ &justskate_screen,
 };
 // clang-format on
 static_assert(std::size(screen_list) == statecount);

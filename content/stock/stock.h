@@ -14,7 +14,13 @@ void write_skater(const std::string& outdir);           // skater/skater.cpp
 void write_moves(const std::string& outdir);            // moves/catalogue.cpp
 void write_bank(const std::string& outdir);             // sound/bank.cpp
 void write_tunes(const std::string& outdir);            // routine/tunes.cpp
+void write_rink_stadium(const std::string& outdir);     // rinks/stadium.cpp: rink/
+void write_rink_training(const std::string& outdir);    // rinks/training.cpp: prink/
+void write_rink_mall(const std::string& outdir);        // rinks/mall.cpp: mall/
+void write_rink_beach(const std::string& outdir);       // rinks/beach.cpp: brink/
+void write_rink_competition(const std::string& outdir); // rinks/competition.cpp: trink/
+void write_track(const std::string& outdir);            // game/track.cpp: game/
+void write_rounds(const std::string& outdir);           // competition/rounds.cpp
+void write_awards(const std::string& outdir);           // competition/awards.cpp
 void write_powerbar(const std::string& outdir);         // powerbar/powerbar.cpp
 void write_kissncry(const std::string& outdir);         // kissncry/kissncry.cpp
-// Until the rinks arrive: plain stand-ins for rink/ and mall/.
-void write_standin_rinks(const std::string& outdir); // standin/rinks.cpp

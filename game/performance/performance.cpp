@@ -21,7 +21,7 @@
 #include "engine/scene/tree.h"
 #include "flow/game_hooks.h"
 #include "flow/screen.h"
-#include "game/performance/standins.h"
+#include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
 #include "media/midi.h"

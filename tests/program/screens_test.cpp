@@ -11,8 +11,10 @@
 #include "flow/ripple.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "game/competition/competition.h"
 #include "game/performance/kissandcry.h"
 #include "game/performance/performance.h"
+#include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 #include "tests/engine/render/software_display.h"
 
@@ -51,11 +53,17 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
     const entry built[] = {{st_home, &home_screen},
                            {st_activities, &activities_screen},
                            {st_createskater, &createskater_screen},
+                           {st_regionals, &regionals_screen},
+                           {st_sectionals, &sectionals_screen},
+                           {st_nationals, &nationals_screen},
+                           {st_worlds, &worlds_screen},
                            {st_performance, &performance_screen},
                            {st_kissandcry, &kissandcry_screen},
+                           {st_awards, &awards_screen},
                            {st_splash, &splash_screen},
                            {st_ripple, &ripple_screen},
-                           {st_options, &options_screen}};
+                           {st_options, &options_screen},
+                           {st_justskate, &justskate_screen}};
     for (int s = 0; s < statecount; ++s) {
         const screen_ops* want = nullptr;
         for (const entry& e : built)
@@ -65,13 +73,13 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
 }
 
 TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
-    for (button_slot slot : {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
-                             bh_options_printformat, bh_options_detail, bh_performance_click})
+    for (button_slot slot :
+         {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
+          bh_options_printformat, bh_options_detail, bh_compintro_click, bh_performance_click})
         EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
     // The kiss-and-cry's only handler would be the scrapbook's snapshot.
-    for (button_slot slot :
-         {bh_createskater_click, bh_createskater_hover, bh_createroutine_click, bh_scrapbook_click,
-          bh_compintro_click, bh_kissandcry_click, bh_awards_click})
+    for (button_slot slot : {bh_createskater_click, bh_createskater_hover, bh_createroutine_click,
+                             bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
         EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
 }
 

@@ -507,4 +507,37 @@ TEST(PerformanceReplay, DamagedContentStopsTheGameWithAMessage) {
     }
 }
 
+// A round of the ladder from its introduction screen: the rivals on the board, "Compete In
+// Regionals" onto the competition rink, the star's routine with every jump missed, and at the
+// kiss-and-cry a total below the rivals' (the regionals' lie from 40 up), so that only
+// "Return" shows; leaving puts the ladder back to its first round at the activities.
+TEST(PerformanceReplay, AnUnplacedRoundReturnsToTheActivities) {
+    std::string data = make_minimal_data("state 5\nstate2 5\n");
+    std::string dir = fs::path(data).parent_path().string();
+    write_file(dir + "/round.txt", "1 expect curstate 5\n"
+                                   "+0 await buttonphase 1 400\n"
+                                   "+1 click-on butcomp.lwo\n"
+                                   "+1 await curstate 9 300\n"
+                                   "+0 expect compete 1\n"
+                                   "+0 expect rinknum 4\n"
+                                   "+0 await curstate 10 4000\n"
+                                   "+0 print youplaced\n"
+                                   "+0 print rivalscore3\n"
+                                   "+360 print scoreavg\n"
+                                   "+0 shot unplaced.png\n"
+                                   "+0 move-to butbka.lwo\n"
+                                   "+20 expect hoverlabel Return\n"
+                                   "+1 click-on butbka.lwo\n"
+                                   "+1 await curstate 1 300\n"
+                                   "+0 expect round 0\n"
+                                   "+0 expect compete 0\n"
+                                   "+0 quit\n");
+    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "round.txt"}, dir);
+    keep_shots(dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::map<std::string, std::string> v = printed(r.out);
+    EXPECT_EQ(v["youplaced"], "0");
+    EXPECT_LE(8 * std::atof(v["scoreavg"].c_str()), std::atof(v["rivalscore3"].c_str()));
+}
+
 } // namespace

@@ -90,35 +90,49 @@ const glam_data& glam() {
     static const glam_data data = [] {
         glam_data d;
         std::vector<canvas> frames;
-        for (int f = 0; f < glam_frames; ++f) {
-            frames.push_back(glam_frame(f));
-            d.frames_tga.push_back({});
-        }
-        for (int f = 0; f < glam_frames; ++f) {
-            const canvas& cv = frames[f];
-            d.frames_tga[f] = tga_write(cv.bgr.data(), cv.w, cv.h, 24, true);
-        }
-        // The variants in the game's build order, each frame converted by the game's own
-        // converter so the pixels are exactly what a rebuild would give.
-        static constexpr int variants[4] = {HAS4BALPHA, HAS1BALPHA, HAS565, 0};
-        for (int layout : variants) {
-            std::vector<std::vector<uint16_t>> movie;
-            int tw = 0, th = 0;
-            for (const canvas& cv : frames) {
-                uint16_t* px = nullptr;
-                superconvert24to16(cv.bgr.data(), cv.w, cv.h, nullptr, 0, 0, sc_colorkey | sc_pow2,
-                                   &px, &tw, &th, &layout, nullptr, 1);
-                movie.emplace_back(px, px + static_cast<size_t>(tw) * th);
-                mem_free(px);
-            }
-            d.movies.push_back(movie_write(layout, tw, th, movie));
-        }
+        for (int f = 0; f < glam_frames; ++f) frames.push_back(glam_frame(f));
+        for (const canvas& cv : frames)
+            d.frames_tga.push_back(tga_write(cv.bgr.data(), cv.w, cv.h, 24, true));
+        d.movies = texture_movie_files(frames);
         return d;
     }();
     return data;
 }
 
+const char* const movie_ext[4] = {".4ba", ".1ba", ".565", ".555"};
+
 } // namespace
+
+std::vector<std::vector<uint8_t>> texture_movie_files(const std::vector<canvas>& frames) {
+    std::vector<std::vector<uint8_t>> out;
+    // The variants in the game's build order, each frame converted by the game's own
+    // converter so the pixels are exactly what a rebuild would give.
+    static constexpr int variants[4] = {HAS4BALPHA, HAS1BALPHA, HAS565, 0};
+    for (int layout : variants) {
+        std::vector<std::vector<uint16_t>> movie;
+        int tw = 0, th = 0;
+        for (const canvas& cv : frames) {
+            uint16_t* px = nullptr;
+            superconvert24to16(cv.bgr.data(), cv.w, cv.h, nullptr, 0, 0, sc_colorkey | sc_pow2, &px,
+                               &tw, &th, &layout, nullptr, 1);
+            movie.emplace_back(px, px + static_cast<size_t>(tw) * th);
+            mem_free(px);
+        }
+        out.push_back(movie_write(layout, tw, th, movie));
+    }
+    return out;
+}
+
+void write_texture_movie(const std::string& dir, const std::string& base,
+                         const std::vector<canvas>& frames) {
+    for (size_t f = 0; f < frames.size(); ++f) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d.tga", static_cast<int>(f + 1));
+        frames[f].write_tga(dir + "/" + base + number);
+    }
+    std::vector<std::vector<uint8_t>> movies = texture_movie_files(frames);
+    for (int v = 0; v < 4; ++v) write_binary_file(dir + "/" + base + movie_ext[v], movies[v]);
+}
 
 void write_glam(const std::string& dir, float side) {
     const glam_data& d = glam();
@@ -127,8 +141,7 @@ void write_glam(const std::string& dir, float side) {
         std::snprintf(name, sizeof name, "/glam%04d.tga", f + 1);
         write_binary_file(dir + name, d.frames_tga[f]);
     }
-    static const char* const ext[4] = {".4ba", ".1ba", ".565", ".555"};
-    for (int v = 0; v < 4; ++v) write_binary_file(dir + "/glam" + ext[v], d.movies[v]);
+    for (int v = 0; v < 4; ++v) write_binary_file(dir + "/glam" + movie_ext[v], d.movies[v]);
 
     mesh_builder m;
     surface_desc s;

@@ -11,12 +11,11 @@
 #include "content/stock/common/canvas.h"
 #include "content/stock/common/menu_scene.h"
 #include "content/stock/common/mesh.h"
+#include "content/stock/skater/body.h"
 #include "content/stock/skater/rig.h"
 #include "content/stock/stock.h"
 #include "content/writers/lws_writer.h"
 #include "content/writers/text_files.h"
-#include "engine/model/lwo.h"
-#include "engine/scene/math.h"
 
 #include <cmath>
 #include <cstdio>
@@ -331,195 +330,73 @@ void write_backdrop(const std::string& dir) {
 
 // ---- the skaters ----------------------------------------------------------------------------
 
-// The rest frames of the skeleton, as rig.cpp computes them: per bone its direction in its
-// parent's frame (heading, pitch) and its world frame.
-struct bone_frame {
-    float h, p, len;
-    float pos[3];
-    matrix world;
-};
-
-matrix from_angles(float h, float p, float b) {
-    matrix m;
-    matrix_from_angles({p * deg_to_rad, h * deg_to_rad, b * deg_to_rad, 0}, m);
-    return m;
-}
-
-vec in_frame(const matrix& r, vec v) {
-    matrix t = r;
-    matrix_transpose3(t);
-    t.m[3] = t.m[7] = t.m[11] = 0;
-    vec o;
-    matrix_transform(t, {v.x, v.y, v.z, 1}, o);
-    return o;
-}
-
-std::vector<bone_frame> rest_frames() {
-    const std::vector<rig_bone>& b = skater_bones();
-    std::vector<bone_frame> r(b.size());
-    for (size_t i = 0; i < b.size(); ++i) {
-        matrix parent = matrix_identity;
-        vec origin = {0, 0, 0, 0};
-        if (b[i].parent) {
-            parent = r[b[i].parent - 1].world;
-            const float* s = b[b[i].parent - 1].start;
-            origin = {s[0], s[1], s[2], 0};
-        }
-        vec start = {b[i].start[0], b[i].start[1], b[i].start[2], 0};
-        vec end = {b[i].end[0], b[i].end[1], b[i].end[2], 0};
-        vec rel = in_frame(parent, start - origin), dir = in_frame(parent, end - start);
-        r[i].len = vec_length(dir);
-        r[i].p = std::asin(-dir.y / r[i].len) / deg_to_rad;
-        r[i].h = std::atan2(dir.x, dir.z) / deg_to_rad;
-        r[i].pos[0] = rel.x, r[i].pos[1] = rel.y, r[i].pos[2] = rel.z;
-        matrix_mul(parent, from_angles(r[i].h, r[i].p, 0), r[i].world);
-    }
-    return r;
-}
-
-// A pose given by the world direction some bones should point in (the others keep their
-// rest direction in their parent's frame), as turns on top of the rest directions.
-struct aim {
-    const char* bone;
-    float x, y, z; // world direction: she faces -z, her left is +x
-    float bank = 0;
-};
-
-skater_pose aimed_pose(const std::vector<aim>& aims) {
-    const std::vector<rig_bone>& bones = skater_bones();
-    std::vector<bone_frame> rest = rest_frames();
-    skater_pose pose;
-    pose.bone_turns.assign(bones.size(), {0, 0, 0});
-    std::vector<matrix> world(bones.size());
-    for (size_t i = 0; i < bones.size(); ++i) {
-        matrix parent = bones[i].parent ? world[bones[i].parent - 1] : matrix_identity;
-        float h = rest[i].h, p = rest[i].p, b = 0;
-        for (const aim& a : aims) {
-            if (std::strcmp(a.bone, bones[i].name) != 0) continue;
-            vec d = in_frame(parent, {a.x, a.y, a.z, 0});
-            float n = vec_length(d);
-            p = std::asin(-d.y / n) / deg_to_rad;
-            h = std::atan2(d.x, d.z) / deg_to_rad;
-            b = a.bank;
-        }
-        pose.bone_turns[i] = {h - rest[i].h, p - rest[i].p, b};
-        matrix_mul(parent, from_angles(h, p, b), world[i]);
-    }
-    return pose;
-}
-
 // Sitting: thighs forward along the cushion, shins down to the floor, hands in her lap, her
 // head up to the board.
-std::vector<aim> seated_aims(float lean) {
+std::vector<bone_aim> seated_aims(float lean) {
     return {
-        {"spine", 0, 1, 0.05f + lean},      {"head", 0, 1, 0.22f},
-        {"leftthigh", 0.14f, -0.06f, -1},   {"rightthigh", -0.14f, -0.06f, -1},
-        {"leftshin", 0.04f, -1, 0.1f},      {"rightshin", -0.04f, -1, 0.1f},
-        {"leftarm", 0.28f, -1, -0.3f},      {"rightarm", -0.28f, -1, -0.3f},
-        {"leftforearm", -0.3f, -0.35f, -1}, {"rightforearm", 0.3f, -0.35f, -1},
+        {"spine", {0, 1, 0.05f + lean}, 0},      {"head", {0, 1, 0.22f}, 0},
+        {"leftthigh", {0.14f, -0.06f, -1}, 0},   {"rightthigh", {-0.14f, -0.06f, -1}, 0},
+        {"leftshin", {0.04f, -1, 0.1f}, 0},      {"rightshin", {-0.04f, -1, 0.1f}, 0},
+        {"leftarm", {0.28f, -1, -0.3f}, 0},      {"rightarm", {-0.28f, -1, -0.3f}, 0},
+        {"leftforearm", {-0.3f, -0.35f, -1}, 0}, {"rightforearm", {0.3f, -0.35f, -1}, 0},
     };
 }
 
 // The player's skater, seated: the shared rig branch, placed and turned at its loconull.
 void seated_skater(lws_scene& s, int first_index, float x, float y, float z, float h) {
-    skater_branch(s, first_index, {lws_key_at(0, x, y, z, h)}, aimed_pose(seated_aims(0)));
+    skater_branch(s, first_index, {lws_key_at(0, x, y, z, h)},
+                  skater_aimed_pose({}, seated_aims(0)));
 }
 
-// The star's own copy of an object of routine/: every surface renamed with the prefix and
-// every image read from copies under the same prefix, which are written beside it.
-void copy_object(const std::string& routine, const std::string& dir, const char* from,
-                 const char* to, const char* prefix) {
-    lwo_object o{};
-    if (!lwo_read((routine + "/" + from).c_str(), &o)) {
-        std::fprintf(stderr, "rinkdata: %s/%s is missing for the star's copy\n", routine.c_str(),
-                     from);
-        return;
-    }
-    mesh_builder m;
-    for (int i = 0; i < o.nsurfs; ++i) {
-        const lwo_surf& in = o.surfs[i];
-        surface_desc s;
-        std::string name = std::string(prefix) + in.name;
-        s.name = name.substr(0, 15);
-        if (in.ctex.image[0]) {
-            s.image = std::string(prefix) + in.ctex.image;
-            static const char* maps[3] = {"Planar Image Map", "Cylindrical Image Map",
-                                          "Spherical Image Map"};
-            s.map = maps[in.ctex.kind >= 0 && in.ctex.kind < 3 ? in.ctex.kind : 0];
-            s.axis = in.ctex.tflags & 7;
-            for (int k = 0; k < 3; ++k) {
-                s.size[k] = in.ctex.size[k];
-                s.centre[k] = in.ctex.centre[k];
-            }
-            s.widthtiles = in.ctex.widthtiles;
-            s.repeat = in.ctex.clamp == 0;
-            std::ifstream img(routine + "/" + in.ctex.image, std::ios::binary);
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(img)), {});
-            write_binary_file(dir + "/" + s.image, bytes);
-        }
-        s.lumi = in.lumi;
-        s.double_sided = in.doublesided != 0;
-        m.surface(s);
-    }
-    for (int i = 0; i < o.npoints; ++i) m.point(o.points[i].x, o.points[i].y, o.points[i].z);
-    for (int i = 0; i < o.npolys; ++i)
-        m.tri(o.polys[i][0], o.polys[i][1], o.polys[i][2], o.polys[i][3] + 1);
-    lwo_free(&o);
-    m.write(dir + "/" + to);
+// The star's body and skirt, the star's build with images of her own: copies of her default
+// look in routine/ under the prefix "caly", so that the player's costume never shows on her.
+void write_star_bodies(const std::string& routine, const std::string& dir) {
+    auto own = [&](const std::string& image) {
+        std::ifstream in(routine + "/" + image, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        write_binary_file(dir + "/caly" + image, bytes);
+        return "caly" + image;
+    };
+    const body_shape star = {1, 1, 1, 1, 1, 1};
+    skater_body_mesh(star, [&](const char*, const char* image) {
+        return own(image);
+    }).write(dir + "/calyfig.lwo");
+    skater_skirt_mesh(own("skirt.tga")).write(dir + "/calyskirt.lwo");
 }
 
-// The star beside the player: her own nulls, body and skirt over the rig's bones, seated and
+// The star beside the player: her own null, body and skirt over the rig's bones, seated and
 // clapping over the screen's frames (the code loops them).
 std::string star_scene() {
     lws_scene s;
     s.firstframe = first_frame;
     s.lastframe = introend;
-    auto item = [&](lws_kind kind, const char* name, int parent, std::vector<lws_motion_key> keys) {
+    auto item = [&](lws_kind kind, const char* name, int parent) {
         lws_item it;
         it.kind = kind;
         it.name = name;
         it.parent = parent;
-        it.keys = std::move(keys);
+        it.keys = {lws_key_at(first_frame, 0, 0, 0)};
         s.items.push_back(it);
     };
-    item(lws_kind::null, "calyloco", 0, {lws_key_at(first_frame, 0, 0, 0)});
-    item(lws_kind::object, "calyfig.lwo", 1, {lws_key_at(first_frame, 0, 0, 0)});
-    const std::vector<rig_bone>& bones = skater_bones();
-    std::vector<bone_frame> rest = rest_frames();
+    item(lws_kind::null, "calyloco", 0);
+    item(lws_kind::object, "calyfig.lwo", 1);
     // Three claps a loop: hands apart, together; the head nods with them.
-    std::vector<aim> base = seated_aims(0.04f);
-    std::vector<aim> apart = base, together = base;
-    auto set = [](std::vector<aim>& v, const char* bone, float x, float y, float z) {
-        for (aim& a : v)
-            if (!std::strcmp(a.bone, bone)) a.x = x, a.y = y, a.z = z;
+    std::vector<bone_aim> apart = seated_aims(0.04f), together = apart;
+    auto set = [](std::vector<bone_aim>& v, const char* bone, float x, float y, float z) {
+        for (bone_aim& a : v)
+            if (!std::strcmp(a.bone, bone)) a.dir[0] = x, a.dir[1] = y, a.dir[2] = z;
     };
     set(apart, "leftforearm", 0.45f, 0.55f, -1);
     set(apart, "rightforearm", -0.45f, 0.55f, -1);
     set(together, "leftforearm", -0.55f, 0.5f, -1);
     set(together, "rightforearm", 0.55f, 0.5f, -1);
     set(together, "head", 0, 1, 0.05f);
-    const skater_pose poses[2] = {aimed_pose(apart), aimed_pose(together)};
+    const skater_pose poses[2] = {skater_aimed_pose({}, apart), skater_aimed_pose({}, together)};
+    std::vector<skater_pose_key> keys;
     const int loop = introend - first_frame;
-    for (size_t i = 0; i < bones.size(); ++i) {
-        lws_item b;
-        b.kind = lws_kind::bone;
-        b.name = bones[i].name;
-        b.parent = bones[i].parent;
-        for (int k = 0; k < 3; ++k) b.restpos[k] = rest[i].pos[k];
-        b.restdir[0] = rest[i].h;
-        b.restdir[1] = rest[i].p;
-        b.restlen = rest[i].len;
-        for (int c = 0; c <= 6; ++c) {
-            const skater_pose& p = poses[c % 2];
-            const auto& t = p.bone_turns[i];
-            lws_motion_key k =
-                lws_key_at(first_frame + loop * c / 6, rest[i].pos[0], rest[i].pos[1],
-                           rest[i].pos[2], rest[i].h + t[0], rest[i].p + t[1], t[2]);
-            b.keys.push_back(k);
-        }
-        s.items.push_back(b);
-    }
-    item(lws_kind::object, "calyskirt.lwo", 1, {lws_key_at(first_frame, 0, 0, 0)});
+    for (int c = 0; c <= 6; ++c) keys.push_back({first_frame + loop * c / 6, poses[c % 2]});
+    for (lws_item& b : skater_bone_items(keys)) s.items.push_back(std::move(b));
+    item(lws_kind::object, "calyskirt.lwo", 1);
     return lws_write(s);
 }
 
@@ -670,7 +547,6 @@ void write_kissncry(const std::string& out) {
     // The player's skater, in both folders that may be searched for her, and the star.
     write_text_file(dir + "/altskatr.lws", player_scene());
     write_text_file(routine + "/altskatr.lws", player_scene());
-    copy_object(routine, dir, "skater2.lwo", "calyfig.lwo", "caly");
-    copy_object(routine, dir, "skirt.lwo", "calyskirt.lwo", "caly");
+    write_star_bodies(routine, dir);
     write_text_file(dir + "/altcaly.lws", star_scene());
 }

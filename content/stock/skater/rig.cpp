@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,6 +60,58 @@ std::vector<rig_rest> rest_data() {
 }
 
 } // namespace
+
+std::vector<lws_item> skater_bone_items(const std::vector<skater_pose_key>& keys) {
+    const std::vector<rig_bone>& bones = skater_bones();
+    const auto rest = rest_data();
+    std::vector<lws_item> out;
+    for (size_t i = 0; i < bones.size(); ++i) {
+        lws_item b;
+        b.kind = lws_kind::bone;
+        b.name = bones[i].name;
+        b.parent = bones[i].parent;
+        for (int k = 0; k < 3; ++k) b.restpos[k] = rest[i].pos[k];
+        b.restdir[0] = rest[i].h;
+        b.restdir[1] = rest[i].p;
+        b.restdir[2] = 0;
+        b.restlen = rest[i].len;
+        for (const skater_pose_key& key : keys) {
+            float dh = 0, dp = 0, db = 0;
+            if (i < key.pose.bone_turns.size()) {
+                dh = key.pose.bone_turns[i][0];
+                dp = key.pose.bone_turns[i][1];
+                db = key.pose.bone_turns[i][2];
+            }
+            b.keys.push_back(lws_key_at(key.frame, rest[i].pos[0], rest[i].pos[1], rest[i].pos[2],
+                                        rest[i].h + dh, rest[i].p + dp, db));
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+skater_pose skater_aimed_pose(const skater_pose& base, const std::vector<bone_aim>& aims) {
+    const std::vector<rig_bone>& bones = skater_bones();
+    const auto rest = rest_data();
+    skater_pose p = base;
+    p.bone_turns.resize(bones.size(), {0, 0, 0});
+    std::vector<matrix> world(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const matrix parent = bones[i].parent ? world[bones[i].parent - 1] : matrix_identity;
+        for (const bone_aim& a : aims) {
+            if (std::string(a.bone) != bones[i].name) continue;
+            float l[3];
+            untransform(parent, a.dir, l);
+            const float len = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
+            const float pitch = std::asin(-l[1] / len) / deg_to_rad;
+            const float heading = std::atan2(l[0], l[2]) / deg_to_rad;
+            p.bone_turns[i] = {heading - rest[i].h, pitch - rest[i].p, a.bank};
+        }
+        const std::array<float, 3>& t = p.bone_turns[i];
+        matrix_mul(parent, from_angles(rest[i].h + t[0], rest[i].p + t[1], t[2]), world[i]);
+    }
+    return p;
+}
 
 // She stands 45 units tall with her blades on y = 0, facing -z; her left is +x. The arms
 // hang a little away from the body so every vertex finds its own limb's bone.

@@ -46,6 +46,27 @@ struct skater_pose {
 // turned a little and the elbows softened.
 skater_pose skater_standing_pose();
 
+// A bone pointed along a direction of the skater's own space (x her left, y up, -z ahead),
+// with a bank about its own length (degrees).
+struct bone_aim {
+    const char* bone;
+    float dir[3];
+    float bank;
+};
+// The base pose with the aimed bones turned to point where asked, each bone's parent standing
+// as the pose leaves it (parents come first in skater_bones).
+skater_pose skater_aimed_pose(const skater_pose& base, const std::vector<bone_aim>& aims);
+
+// A pose held from a frame on: keyed bone motion.
+struct skater_pose_key {
+    int frame;
+    skater_pose pose;
+};
+
+// The rig's bones as scene entries, each with the rest data every scene shares and a key
+// per given pose (none: no motion block). They must follow their body's entry directly.
+std::vector<lws_item> skater_bone_items(const std::vector<skater_pose_key>& keys);
+
 // Appends the branch to s. first_index is the ParentObject number the loconull entry will
 // have (1 when the branch opens the file). loco are loconull's keys (travel and heading);
 // the other nodes hold the pose from frame 0.

@@ -4,6 +4,7 @@
 // (stand.lws) that carries the shared rig branch.
 #include "content/stock/common/canvas.h"
 #include "content/stock/common/mesh.h"
+#include "content/stock/skater/body.h"
 #include "content/stock/skater/rig.h"
 #include "content/stock/stock.h"
 #include "content/writers/lws_writer.h"
@@ -29,10 +30,7 @@ vec norm(const vec& a) {
     return out;
 }
 
-// Body-type girths: multipliers on the star's measurements.
-struct shape {
-    float chest, waist, hips, arms, legs, head;
-};
+using shape = body_shape;
 
 // The costume's surfaces, in the order the costume code lists them, with their images.
 struct skin_surface {
@@ -213,11 +211,11 @@ void head(builder& b, const shape& sh) {
     limb(b, {bc + vec{0, 0, -0.5f, 0}, bc + vec{0, 0, 0.35f, 0}}, {0.9f, 0.9f}, tie, 10);
 }
 
-void build_body(builder& b, const shape& sh) {
+void build_body(builder& b, const shape& sh, const surface_image_fn& image_of) {
     for (const skin_surface& s : costume_surfaces) {
         surface_desc sp;
         sp.name = s.name;
-        sp.image = s.image;
+        sp.image = image_of(s.name, s.image);
         sp.lumi = 0;
         sp.r = 230, sp.g = 200, sp.b = 200;
         std::string n = s.name;
@@ -319,11 +317,13 @@ void build_body(builder& b, const shape& sh) {
     }
 }
 
-void write_skirt(const std::string& dir) {
+} // namespace
+
+mesh_builder skater_skirt_mesh(const std::string& image) {
     builder b;
     surface_desc sp;
     sp.name = "skirt";
-    sp.image = "skirt.tga";
+    sp.image = image;
     sp.map = "Cylindrical Image Map";
     sp.axis = 2;
     sp.size[1] = 8;
@@ -360,8 +360,10 @@ void write_skirt(const std::string& dir) {
             b.tri_out(a, e, d, s, inside);
         }
     }
-    b.m.write(dir + "/skirt.lwo");
+    return b.m;
 }
+
+namespace {
 
 // ---- the costume's default images -----------------------------------------------------
 
@@ -497,6 +499,12 @@ void write_images(const std::string& dir) {
 
 } // namespace
 
+mesh_builder skater_body_mesh(const body_shape& sh, const surface_image_fn& image_of) {
+    builder b;
+    build_body(b, sh, image_of);
+    return b.m;
+}
+
 void write_skater(const std::string& out) {
     const std::string dir = out + "/routine";
     static constexpr shape shapes[4] = {
@@ -506,12 +514,11 @@ void write_skater(const std::string& out) {
         {0.88f, 0.88f, 0.88f, 0.85f, 0.88f, 1.06f}, // skater4: petite
         {1.2f, 1.08f, 1.28f, 1.1f, 1.18f, 1.0f},    // skater5: curvy
     };
-    for (int n = 0; n < 4; ++n) {
-        builder b;
-        build_body(b, shapes[n]);
-        b.m.write(dir + "/skater" + std::to_string(n + 2) + ".lwo");
-    }
-    write_skirt(dir);
+    // The star's own images, as the costume code names them.
+    const surface_image_fn own = [](const char*, const char* image) { return std::string(image); };
+    for (int n = 0; n < 4; ++n)
+        skater_body_mesh(shapes[n], own).write(dir + "/skater" + std::to_string(n + 2) + ".lwo");
+    skater_skirt_mesh("skirt.tga").write(dir + "/skirt.lwo");
     write_images(dir);
 
     // The standing move: the rig branch and nothing else, 30 frames.
