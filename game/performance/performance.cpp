@@ -152,10 +152,6 @@ int count_particles(tree_anim_fn tick) {
 
 // --- the screen -------------------------------------------------------------------------------
 
-void leave_to(int state) {
-    state_request(state);
-}
-
 void restart_program() {
     skater_tree->pos = {0, 0, 0, 1};
     skater_tree->rot = {0, 0, 0, 0};
@@ -211,12 +207,15 @@ void performance_init() {
     ps.sweetspot->posvel.x = meter.sweetvel;
     ps.sweetspot->scalemul.x = meter.sweetscl;
 
-    program_set_count(program.count);
-    seq_set_program(skater_tree, program.entries);
-    seq_set_morph(scene_root, crossfade_frames);
-    seq_prepare_roto(skater_tree);
     ps.skater = tree_find_root("skaterroo.lwo");
-    seq_start(skater_tree);
+    // An empty program has nothing to lay out: the update leaves at once.
+    if (program.count > 0) {
+        program_set_count(program.count);
+        seq_set_program(skater_tree, program.entries);
+        seq_set_morph(scene_root, crossfade_frames);
+        seq_prepare_roto(skater_tree);
+        seq_start(skater_tree);
+    }
 
     camzoom = camera_zoom;
     if (game_hooks.skater_menu_look) game_hooks.skater_menu_look(skater_tree);
@@ -235,7 +234,7 @@ void performance_update() {
     if (program.count == 0 || !ps.skater->playing) {
         // A competition round that has been skated is judged, as its Return button leads.
         if (performanceend)
-            leave_to(compete ? st_kissandcry : rink_followon());
+            state_request(compete ? st_kissandcry : rink_followon());
         else
             restart_program();
     }
@@ -245,7 +244,7 @@ void performance_update() {
 
     if (pressed(key_escape)) {
         keychange[key_escape] = 0;
-        leave_to(rink_followon());
+        state_request(rink_followon());
     }
 
     meter_input in;
@@ -301,7 +300,7 @@ void performance_click(int code, tree* node) {
         skatecam_change(code, st_performance);
     } else if (!std::strcmp(row.object, "butbka.lwo") && row.target != st_kissandcry) {
         // Away from a competition Return leads where the rink says.
-        leave_to(rink_followon());
+        state_request(rink_followon());
     }
 }
 
