@@ -7,6 +7,7 @@
 // star's routine.
 #include "app/config.h"
 #include "app/paths.h"
+#include "app/png.h"
 #include "app/tunables.h"
 #include "app/tunables/camera.h"
 #include "app/tunables/display.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -74,6 +76,8 @@ void game_data() {
     for (const char* f : {"config.txt", "config2.txt", "config3.txt"}) config_apply(f);
     dosound = 0;
     domusic = 0;
+    camzoom = 3.0f; // as the start-up sets them
+    camaspect = 1.0f;
     seqlist_read();
 }
 
@@ -101,6 +105,12 @@ void BM_performance_frame(benchmark::State& st) {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         longest = std::max(longest, s);
         st.SetIterationTime(s);
+    }
+    // PERFORMANCE_BENCH_SHOTS=DIR keeps the last frame of each run as a picture.
+    if (const char* dir = std::getenv("PERFORMANCE_BENCH_SHOTS")) {
+        char path[512];
+        std::snprintf(path, sizeof path, "%s/performance_%d_%dx%d.png", dir, device, w, h);
+        png_write_frame16(path, backbuf, w, h, src16pitch, bitmode == 1 ? 1 : 0);
     }
     performance_screen.exit();
     catalogue_free();
