@@ -1,7 +1,8 @@
-// Whole performances on a copy of the stock data set with a rink and a catalogue of moves
-// with take-offs: from home through "Hey, Let's Go Skate!" and the star's routine back home,
-// every jump timed clean or every jump missed, on the software path and on OpenGL; the
-// skating camera's modes; pause; and a competition round that goes on to the kiss-and-cry.
+// Whole performances on copies of the stock data set: from home through "Hey, Let's Go Skate!"
+// and the star's routine back home, every jump timed clean or every jump missed, on the
+// software path and on OpenGL (the stock catalogue, and a small one of the tests' own whose
+// marks are known); the skating camera's modes; pause; the particles; the ways out; damaged
+// content; and competition rounds that go on to the kiss-and-cry.
 #include "app/png.h"
 #include "content/writers/lws_writer.h"
 #include "content/writers/tsp_writer.h"
