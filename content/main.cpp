@@ -88,6 +88,8 @@ constexpr rinkdata_writer writers[] = {
     write_track,            // game/: the free-skating track
     write_rounds,           // regionals/, sectionals/, nationals/, worlds/
     write_awards,           // awards/: the podium and the six award skaters
+    write_powerbar,         // powerbar/: the performance's meter and buttons
+    write_kissncry,         // kissncry/, routine/altskatr.lws: the kiss-and-cry
 };
 // clang-format on
 

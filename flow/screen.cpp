@@ -180,9 +180,11 @@ void screen_load(const char* dir, const char* lwsfile, bool skipintro) {
     camera_update();
 }
 
+// Buttons are bound over the whole scene root: a screen may link a panel of its own beside
+// its scene (the performance's meter rides under its camera).
 void screen_bind_buttons() {
     scenescreen.buttonphase = 1;
-    walk(scenescreen.scene, [](tree* t) {
+    walk(scene_root ? scene_root : scenescreen.scene, [](tree* t) {
         if (t->bodyid < 0 || t->bodyid >= nbodies) return;
         char* name = bodies[t->bodyid].name;
         for (char* p = name; *p; ++p)
@@ -227,7 +229,7 @@ void screen_tick() {
         }
         screen_drop_debug_rows();
         hoverlabel[0] = '\0';
-        hover_walk(scenescreen.scene);
+        hover_walk(scene_root ? scene_root : scenescreen.scene);
     } else if (left_clicked() || scenescreen.skipping) {
         // A click skips the running introduction or exit animation to its end.
         seq_seek(scenescreen.scene, endframe);

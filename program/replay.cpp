@@ -4,9 +4,11 @@
 #include "app/png.h"
 #include "app/tunables.h"
 #include "app/tunables/display.h"
+#include "app/tunables/frame.h"
 #include "engine/render/display.h"
 #include "flow/state.h"
 #include "game/competition/ladder.h"
+#include "game/performance/performance.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 #include "program/replay_screens.h"
@@ -371,6 +373,56 @@ bool act_quit(const replay_line&) {
     return false;
 }
 
+std::string check_print(const replay_line& l) {
+    if (l.args.size() != 1) return "use: print NAME";
+    return read_value(l.args[0]).known ? std::string() : "unknown name '" + l.args[0] + "'";
+}
+
+// "NAME VALUE" on standard output, the value as expect reads it.
+bool act_print(const replay_line& l) {
+    std::string got;
+    value_holds(l.args[0], "", got);
+    std::printf("%s %s\n", l.args[0].c_str(), got.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// --- the performance's values ----------------------------------------------------------
+
+void meter_phase(std::string& out) {
+    out = std::to_string(meter.phase);
+}
+void pause_flag(std::string& out) {
+    out = std::to_string(paused);
+}
+
+// The judges' marks of the last performance, as the kiss-and-cry writes them: one decimal.
+template <int judge> void mark(std::string& out) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(judgemarks[judge - 1]));
+    out = buf;
+}
+
+// The landings of the performance under way, or of the last one once it has ended.
+const landing_counts& landings() {
+    return curstate == st_performance ? meter.counts : lastlandings;
+}
+void spray_count(std::string& out) {
+    out = std::to_string(performance_spray_count());
+}
+void drop_count(std::string& out) {
+    out = std::to_string(performance_drop_count());
+}
+void clean_landings(std::string& out) {
+    out = std::to_string(landings().clean);
+}
+void stumble_count(std::string& out) {
+    out = std::to_string(landings().stumbles);
+}
+void fall_count(std::string& out) {
+    out = std::to_string(landings().falls);
+}
+
 // "0 dialog DEVICE XRES YRES" or "0 dialog close": the answer of the start-up dialog.
 std::string check_dialog(const replay_line& l) {
     int v;
@@ -402,6 +454,7 @@ constexpr replay_verb verbs[] = {
     {"expect",   rp_frame_end,   check_expect,      act_expect},
     {"await",    rp_frame_end,   check_await,       nullptr}, // replay_frame_end runs it
     {"quit",     rp_frame_end,   check_quit,        act_quit},
+    {"print",    rp_frame_end,   check_print,       act_print},
     {"dialog",   rp_startup,     check_dialog,      act_dialog},
     // The screens' verbs (replay_screens.cpp).
     {"move-to",  rp_frame_start, replay_check_body, replay_move_to},
@@ -413,6 +466,22 @@ constexpr replay_value values[] = {
     {"hoverlabel",  replay_hoverlabel},
     {"scenephase",  replay_scenephase},
     {"buttonphase", replay_buttonphase},
+    // The performance (game/performance).
+    {"meterphase",    meter_phase},
+    {"paused",        pause_flag},
+    {"mark1",         mark<1>},
+    {"mark2",         mark<2>},
+    {"mark3",         mark<3>},
+    {"mark4",         mark<4>},
+    {"mark5",         mark<5>},
+    {"mark6",         mark<6>},
+    {"mark7",         mark<7>},
+    {"mark8",         mark<8>},
+    {"cleanlandings", clean_landings},
+    {"stumbles",      stumble_count},
+    {"falls",         fall_count},
+    {"spray",         spray_count},
+    {"drops",         drop_count},
     {"loconull",    replay_loconull},
     // The rivals on the competition board, highest first (game/competition).
     {"rivalscore1", [](std::string& o) { rival_score_text(0, o); }},

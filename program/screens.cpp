@@ -8,6 +8,8 @@
 #include "flow/ripple.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
+#include "game/performance/kissandcry.h"
+#include "game/performance/performance.h"
 #include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
@@ -29,8 +31,8 @@ constexpr const screen_ops* screen_list[] = {
     /*  6 sectionals    */ &sectionals_screen,
     /*  7 nationals     */ &nationals_screen,
     /*  8 worlds        */ &worlds_screen,
-    /*  9 performance   */ nullptr,
-    /* 10 kissandcry    */ nullptr,
+    /*  9 performance   */ &performance_screen,
+    /* 10 kissandcry    */ &kissandcry_screen,
     /* 11 awards        */ &awards_screen,
     /* 12 splash        */ &splash_screen,
     /* 13 intromovie    */ nullptr,

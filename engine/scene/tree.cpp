@@ -10,6 +10,7 @@
 #include "engine/scene/hooks.h"
 #include "engine/scene/light.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -406,7 +407,10 @@ int tree_hit_rect(int x, int y, tree* node) {
     if (!tree_screen_rect(node, &minx, &miny, &maxx, &maxy)) return 0;
     // Some corner on each side of the point.
     if (!(minx < x && maxx > x && miny < y && maxy > y)) return 0;
-    return (maxx - minx + 1) * (maxy - miny + 1);
+    // A node reaching far off the screen (the ice seen from the rink) covers more pixels
+    // than an int counts.
+    long long area = static_cast<long long>(maxx - minx + 1) * (maxy - miny + 1);
+    return area > INT_MAX ? INT_MAX : static_cast<int>(area);
 }
 
 void tree_bind_bones(tree* node) {

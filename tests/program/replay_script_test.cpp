@@ -95,6 +95,38 @@ TEST(ReplayScript, TheWholeIntRangeLoads) {
     }
 }
 
+// print takes one name, any that expect reads: the tunables, the screens' values and the
+// performance's.
+TEST(ReplayScript, PrintNamesOneValueThatExpectReads) {
+    const char* good[] = {
+        "1 print curstate\n1 print meterpos\n1 print 'current anim'\n",
+        "1 print meterphase\n1 print mark1\n1 print mark8\n1 print paused\n",
+        "1 print cleanlandings\n1 print stumbles\n1 print falls\n1 print spray\n1 print drops\n",
+        "1 expect mark3 4.0\n1 await meterphase 1 10\n1 expect round 0\n1 expect compete 0\n",
+    };
+    for (const char* s : good) {
+        load_result r = load_text(s);
+        EXPECT_TRUE(r.ok) << s << r.err;
+    }
+    const struct {
+        const char* script;
+        const char* message;
+    } bad[] = {
+        {"1 print\n", "1: use: print NAME"},
+        {"1 print mark1 mark2\n", "1: use: print NAME"},
+        {"1 print nosuch\n", "1: unknown name 'nosuch'"},
+        {"1 print mark9\n", "1: unknown name 'mark9'"},
+        {"1 expect mark0 4\n", "1: unknown name 'mark0'"},
+    };
+    for (const auto& c : bad) {
+        load_result r = load_text(c.script);
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_EQ(r.exit_code, 2) << c.script;
+        EXPECT_NE(r.err.find(std::string("script.txt:") + c.message), std::string::npos)
+            << c.script << r.err;
+    }
+}
+
 TEST(ReplayScript, AFolderOrAMissingFileIsNoScript) {
     std::string dir = test_temp_dir();
     const struct {

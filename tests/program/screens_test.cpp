@@ -12,6 +12,8 @@
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
+#include "game/performance/kissandcry.h"
+#include "game/performance/performance.h"
 #include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 #include "tests/engine/render/software_display.h"
@@ -55,6 +57,8 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
                            {st_sectionals, &sectionals_screen},
                            {st_nationals, &nationals_screen},
                            {st_worlds, &worlds_screen},
+                           {st_performance, &performance_screen},
+                           {st_kissandcry, &kissandcry_screen},
                            {st_awards, &awards_screen},
                            {st_splash, &splash_screen},
                            {st_ripple, &ripple_screen},
@@ -69,12 +73,13 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
 }
 
 TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
-    for (button_slot slot : {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
-                             bh_options_printformat, bh_options_detail, bh_compintro_click})
-        EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
     for (button_slot slot :
-         {bh_createskater_click, bh_createskater_hover, bh_createroutine_click, bh_scrapbook_click,
-          bh_performance_click, bh_kissandcry_click, bh_awards_click})
+         {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
+          bh_options_printformat, bh_options_detail, bh_compintro_click, bh_performance_click})
+        EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
+    // The kiss-and-cry's only handler would be the scrapbook's snapshot.
+    for (button_slot slot : {bh_createskater_click, bh_createskater_hover, bh_createroutine_click,
+                             bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
         EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
 }
 

@@ -54,7 +54,9 @@ std::vector<std::string> with_user(const std::vector<std::string>& args,
 
 game_process spawn_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
     game_process p;
-    p.errfile = test_temp_dir() + "/stderr.txt";
+    std::string dir = test_temp_dir();
+    p.errfile = dir + "/stderr.txt";
+    p.outfile = dir + "/stdout.txt";
     std::vector<std::string> all = {RINKSIDE_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -64,7 +66,7 @@ game_process spawn_rinkside(const std::vector<std::string>& args, const std::str
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, p.errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, p.outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The game's signals as a fresh process has them, whatever the test runner ignores or
     // blocks.
     posix_spawnattr_t attr;
@@ -100,10 +102,14 @@ game_run finish_rinkside(const game_process& p) {
     int status = 0;
     waitpid(p.pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(p.errfile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    r.err = slurp(p.errfile);
+    r.out = slurp(p.outfile);
     return r;
 }
 

@@ -6,6 +6,7 @@
 struct game_run {
     int exit_code = -1;
     std::string err; // stderr
+    std::string out; // stdout (what the replay's print lines wrote)
 };
 
 // Runs rinkside with args in workdir. Unless args choose one with --user, the game keeps its
@@ -20,6 +21,7 @@ game_run run_rinkside_as_is(const std::vector<std::string>& args, const std::str
 struct game_process {
     int pid = 0;
     std::string errfile;
+    std::string outfile;
 };
 game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir);
 game_run finish_rinkside(const game_process& process);

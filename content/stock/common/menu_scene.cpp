@@ -57,41 +57,6 @@ void face_text(canvas& c, const char* text, colour ink, colour shadow, float top
     }
 }
 
-void write_slab(const std::string& path, const std::string& image, const std::string& material,
-                float w, float h) {
-    mesh_builder m;
-    surface_desc face;
-    face.name = material;
-    face.image = image;
-    face.size[0] = w;
-    face.size[1] = h;
-    face.lumi = 255;
-    int fs = m.surface(face);
-    surface_desc rim;
-    rim.name = "rim";
-    rim.image = "butrim.tga";
-    rim.size[0] = w;
-    rim.size[1] = h;
-    rim.lumi = 255;
-    int rs = m.surface(rim);
-    // The face is a quad whose corners are cut round by the colour key; the slab behind
-    // it is inset so that its sides never show past those corners. The face is the slab's
-    // only front: a second front a hair behind it would fight the face for the depth
-    // buffer, and the slab's rim would show through the text.
-    int a = m.point(-w / 2, h / 2, 0), b = m.point(w / 2, h / 2, 0), c = m.point(w / 2, -h / 2, 0),
-        d = m.point(-w / 2, -h / 2, 0);
-    m.quad(a, b, c, d, fs);
-    float in = h * 0.12f;
-    m.box(-w / 2 + in, -h / 2 + in, 0.05f, w / 2 - in, h / 2 - in, slab_depth, 0, rs);
-    m.write(path);
-}
-
-void write_rim(const std::string& dir) {
-    canvas c(16, 16);
-    c.vgradient({150, 110, 220}, {58, 30, 120});
-    c.write_tga(dir + "/butrim.tga");
-}
-
 canvas title_face(const char* text) {
     canvas c(256, 64, {0, 0, 0});
     c.round_rect(2, 6, 254, 58, 18, palette::ice_white);
@@ -243,6 +208,51 @@ void write_flakes(const std::string& dir) {
     m.write(dir + "/flakes.lwo");
 }
 
+lws_item object_at(const char* name, std::vector<lws_motion_key> keys) {
+    lws_item it;
+    it.kind = lws_kind::object;
+    it.name = name;
+    it.keys = std::move(keys);
+    return it;
+}
+
+} // namespace
+
+void write_slab(const std::string& path, const std::string& image, const std::string& material,
+                float w, float h) {
+    mesh_builder m;
+    surface_desc face;
+    face.name = material;
+    face.image = image;
+    face.size[0] = w;
+    face.size[1] = h;
+    face.lumi = 255;
+    int fs = m.surface(face);
+    surface_desc rim;
+    rim.name = "rim";
+    rim.image = "butrim.tga";
+    rim.size[0] = w;
+    rim.size[1] = h;
+    rim.lumi = 255;
+    int rs = m.surface(rim);
+    // The face is a quad whose corners are cut round by the colour key; the slab behind
+    // it is inset so that its sides never show past those corners. The face is the slab's
+    // only front: a second front a hair behind it would fight the face for the depth
+    // buffer, and the slab's rim would show through the text.
+    int a = m.point(-w / 2, h / 2, 0), b = m.point(w / 2, h / 2, 0), c = m.point(w / 2, -h / 2, 0),
+        d = m.point(-w / 2, -h / 2, 0);
+    m.quad(a, b, c, d, fs);
+    float in = h * 0.12f;
+    m.box(-w / 2 + in, -h / 2 + in, 0.05f, w / 2 - in, h / 2 - in, slab_depth, 0, rs);
+    m.write(path);
+}
+
+void write_rim(const std::string& dir) {
+    canvas c(16, 16);
+    c.vgradient({150, 110, 220}, {58, 30, 120});
+    c.write_tga(dir + "/butrim.tga");
+}
+
 // The face of a button, 256 x 64: a rounded frame, a glossy body, the text.
 canvas button_face(const char* text) {
     canvas c(256, 64, {0, 0, 0});
@@ -260,16 +270,6 @@ canvas button_face(const char* text) {
     face_text(c, text, {255, 255, 255}, {30, 10, 70}, 4, 60);
     return c;
 }
-
-lws_item object_at(const char* name, std::vector<lws_motion_key> keys) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.keys = std::move(keys);
-    return it;
-}
-
-} // namespace
 
 void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     const std::string dir = outdir + "/" + m.dir;

@@ -3,6 +3,8 @@
 // place, size), the title plate, the texture movie and, on home and activities, the skater.
 // Each screen's source file holds its table; this file turns a table into the folder's
 // scene, objects and textures.
+#include "content/stock/common/canvas.h"
+
 #include <string>
 #include <vector>
 
@@ -46,3 +48,13 @@ constexpr int menu_exit_frames = 6;
 constexpr const char* name_field_object = "butnambr.lwo";
 
 void write_menu_screen(const std::string& outdir, const menu_screen& m);
+
+// The pieces every screen's buttons are made of, for the screens written outside a menu
+// table. A slab: a w x h face (material, image) with a rim box behind it, facing -z, centred
+// on its origin, at full brightness.
+void write_slab(const std::string& path, const std::string& image, const std::string& material,
+                float w, float h);
+// The rim image the slabs' boxes share (butrim.tga in dir).
+void write_rim(const std::string& dir);
+// The face of a button, 256 x 64: a rounded frame, a glossy body, the text.
+canvas button_face(const char* text);
