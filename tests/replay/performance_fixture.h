@@ -30,3 +30,10 @@ int takeoff_count(const std::vector<int>& routine);
 // every one the stock rig on a path of its own, with a routine of all of them: the start-up's
 // largest merge.
 void write_full_catalogue(const std::string& root, int count);
+
+// Replay lines that time every take-off of a routine of takeoffs jumps clean: each waits for
+// the swing back, turns it the frame after and stops it the next, 0.1 past the rest position
+// (a shot backswing.png of the first swing when asked).
+std::string timed_jumps(int takeoffs, bool shoot_backswing);
+// The take-offs of the star's routine in the data set at data.
+int stock_takeoffs(const std::string& data);

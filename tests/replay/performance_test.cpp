@@ -90,56 +90,6 @@ const char* go_skate = "1 expect curstate 0\n"
                        "+1 await curstate 9 300\n"
                        "+0 expect rinknum 0\n";
 
-// Every take-off of the routine timed: the swing back begins at the take-off's frame 14,
-// a press turns it the frame after and the next press stops it, 0.1 past the rest position.
-std::string timed_jumps(int takeoffs, bool shoot_backswing) {
-    std::string s;
-    for (int j = 0; j < takeoffs; ++j) {
-        s += "+0 await meterphase 1 1500\n";
-        if (j == 0 && shoot_backswing) s += "+0 shot backswing.png\n";
-        s += "+1 key press 57\n"
-             "+1 expect meterphase 2\n"
-             "+1 key press 57\n"
-             "+1 expect meterphase 0\n";
-    }
-    return s;
-}
-
-// The take-offs of the star's routine in a data set: the program's move indexes against the
-// catalogue's records ("part 1 of 2" marks a take-off).
-int stock_takeoffs(const std::string& data) {
-    std::ifstream cat(data + "/routine/lwsfiles.txt");
-    std::vector<std::string> tok;
-    for (std::string line; std::getline(cat, line);) {
-        std::istringstream in(line.substr(0, line.find('#')));
-        for (std::string w; in >> w;) tok.push_back(w);
-    }
-    std::vector<bool> takeoff;
-    for (size_t i = 0; i + 3 < tok.size();) {
-        bool first = false;
-        i += 4;
-        if (i + 3 < tok.size() && tok[i] == "part") {
-            first = tok[i + 1] == "1";
-            i += 4;
-        }
-        if (i + 1 < tok.size() && tok[i] == "alt") i += 2 + std::atoi(tok[i + 1].c_str());
-        if (i + 1 < tok.size() && tok[i] == "diff") i += 2;
-        if (i + 1 < tok.size() && tok[i] == "variety") i += 2;
-        takeoff.push_back(first);
-    }
-    std::ifstream seq(data + "/routine/seqlist.seq");
-    int n = 0;
-    for (std::string w; seq >> w;) {
-        if (w == "music") {
-            seq >> w;
-            continue;
-        }
-        size_t m = static_cast<size_t>(std::atoi(w.c_str()));
-        n += m < takeoff.size() && takeoff[m];
-    }
-    return n;
-}
-
 struct routine_run {
     game_run r;
     std::map<std::string, std::string> values;
