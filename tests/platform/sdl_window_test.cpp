@@ -190,7 +190,9 @@ struct process_watch {
 process_watch watch_game(const std::vector<std::string>& args) {
     process_watch w;
     const std::string errfile = test_temp_dir() + "/game.err";
-    std::vector<std::string> all = {RINKSIDE_PATH};
+    // A user folder of the test's own: the player's is never touched, and the instance lock in
+    // it is not another test's.
+    std::vector<std::string> all = {RINKSIDE_PATH, "--user", test_temp_dir() + "/user"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
