@@ -21,7 +21,7 @@ set(rink_layers
     content
     launcher)
 set(rink_forbidden_include_regex
-    "#[ \t]*include[ \t]*[<\"](SDL2?/|SDL[_.]|GL/|GLES|EGL/|fluidsynth|sane/|cups/|gtk/|gdk/|glib|X11/)")
+    "#[ \t]*include[ \t]*[<\"](SDL2?/|SDL[_.]|GL/|GLES|EGL/|fluidsynth|sane/|cups/|gtk/|gdk/|glib|X11/|mpeg2dec/)")
 
 # The layer index of a path relative to the source tree (longest matching folder), or -1.
 function(rink_layer_of path out)

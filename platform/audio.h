@@ -53,12 +53,17 @@ struct audio_service {
     virtual int buffer_release(int buffer) = 0;
 
     // The one stream buffer (cut-scene sound tracks): bytes long in format, written by
-    // byte offset (wrapping), played once or looping, with its play position in bytes.
+    // byte offset (wrapping), played once or looping, with its play position in bytes. The
+    // game refills the part that is not playing while the device plays the rest; a buffer
+    // played once stops at its end and is back at position 0. A new stream replaces the
+    // old one, silent, at position 0.
     virtual bool stream_create(const pcm_format& format, int bytes) = 0;
     virtual bool stream_write(int offset, const void* data, int bytes) = 0;
     virtual bool stream_play(bool loop) = 0;
     virtual bool stream_stop() = 0;
     virtual int stream_position() = 0;
+    // Moves the play position (bytes, taken down to a whole frame; false outside the buffer).
+    virtual bool stream_set_position(int offset) = 0;
     virtual bool stream_playing() = 0;
     virtual void stream_release() = 0;
 

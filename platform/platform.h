@@ -102,6 +102,7 @@ struct audio_service;
 struct midi_service;
 struct gl3d_service;
 struct dialog_service;
+struct mpeg_service;
 
 struct platform_services {
     video_service* video = nullptr;
@@ -113,6 +114,7 @@ struct platform_services {
     midi_service* midi = nullptr;      // platform/midi.h
     gl3d_service* gl3d = nullptr;      // platform/gl3d.h (null: no 3D device)
     dialog_service* dialogs = nullptr; // platform/dialogs.h
+    mpeg_service* mpeg = nullptr;      // platform/mpeg.h (null: no video decoder)
     bool headless = false;
 };
 

@@ -3,6 +3,7 @@
 // into its state. An empty entry shows the state's placeholder.
 #include "program/screens.h"
 
+#include "flow/frame_overlays.h"
 #include "flow/game_hooks.h"
 #include "flow/menus.h"
 #include "flow/ripple.h"
@@ -14,10 +15,23 @@
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
 #include "game/skater/createskater.h"
+#include "media/movie.h"
 
 #include <iterator>
 
 namespace {
+
+// The cut-scenes: one player, a row of the movie table for each state.
+constexpr screen_ops intromovie_screen = {[] { movie_init(movie_intro); }, movie_update,
+                                          movie_exit};
+constexpr screen_ops credits_screen = {[] { movie_init(movie_credits); }, movie_update, movie_exit};
+constexpr screen_ops winmovie_screen = {[] { movie_init(movie_win); }, movie_update, movie_exit};
+static_assert(movie_table[movie_intro].state == st_intromovie &&
+              movie_table[movie_credits].state == st_credits &&
+              movie_table[movie_win].state == st_winmovie);
+static_assert(movie_table[movie_intro].next == st_home &&
+              movie_table[movie_credits].next == st_options &&
+              movie_table[movie_win].next == st_home);
 
 // clang-format off
 //     state                 screen
@@ -35,11 +49,11 @@ constexpr const screen_ops* screen_list[] = {
     /* 10 kissandcry    */ &kissandcry_screen,
     /* 11 awards        */ &awards_screen,
     /* 12 splash        */ &splash_screen,
-    /* 13 intromovie    */ nullptr,
+    /* 13 intromovie    */ &intromovie_screen,
     /* 14 ripple        */ &ripple_screen,
     /* 15 options       */ &options_screen,
-    /* 16 credits       */ nullptr,
-    /* 17 winmovie      */ nullptr,
+    /* 16 credits       */ &credits_screen,
+    /* 17 winmovie      */ &winmovie_screen,
     /* 18 justskate     */ &justskate_screen,
 };
 // clang-format on
@@ -59,4 +73,6 @@ constexpr game_hooks_t game_hooks_list = {
 void screens_install() {
     state_install(screen_list);
     game_hooks = game_hooks_list;
+    movie_hooks.request_state = state_request;
+    movie_hooks.set_drawcursor = [](int on) { drawcursor = on; };
 }

@@ -44,7 +44,10 @@ namespace {
 
 std::uint16_t* gdi_frame = nullptr;
 bool ready3d = false; // the 3D device is up
-bool closed = false;  // display_close ran since the last open
+// The hardware path's frame has been read back into sysbuf since the 3D device last drew:
+// a second lock in the same frame keeps what 2D drawing has written there since.
+bool frame_read = false;
+bool closed = false; // display_close ran since the last open
 
 gl3d_service* device3d() {
     return plat().gl3d;
@@ -232,6 +235,7 @@ void display_beginframe() {
     if (hw3d && ready3d) {
         const std::uint16_t bg = pack_rgb(bgcolor[0], bgcolor[1], bgcolor[2]);
         device3d()->begin_frame(widen(bg));
+        frame_read = false;
         if (bgimage) {
             // The layer-0 images go under the scene: drawn in software, then laid into
             // the 3D frame.
@@ -268,7 +272,8 @@ bool display_endscene() {
 void display_lock2d() {
     if (!hw3d || !ready3d) return;
     if (!sysbuf) fatal("lock error", "code %x", 0u);
-    device3d()->read_frame(sysbuf, frame_width, bitmode == 1 ? 1 : 0);
+    if (!frame_read) device3d()->read_frame(sysbuf, frame_width, bitmode == 1 ? 1 : 0);
+    frame_read = true;
     backbuf = sysbuf;
     src16pitch = frame_width;
 }
@@ -290,6 +295,7 @@ void display_drawbatch(const tlvertex* v, int count, int mid, int mhflags) {
     st.blend = (mhflags & (HASTRANS | HAS4BALPHA | HAS1BALPHA)) != 0;
     st.alphatest = st.blend && usealphacutoff;
     st.alpharef = alphacutoff;
+    frame_read = false;
     if (!handle || !device3d()->draw(v, count - count % 3, handle, st)) {
         trace("can't set texture");
         std::exit(1);

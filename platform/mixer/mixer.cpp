@@ -203,6 +203,16 @@ int audio_mixer::stream_position() {
     return static_cast<int>(stream_.pos >> 32) * stream_.samples->format.block_align;
 }
 
+bool audio_mixer::stream_set_position(int offset) {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    if (!stream_.used || offset < 0) return false;
+    const mixer_samples& s = *stream_.samples;
+    const int frame = offset / s.format.block_align;
+    if (frame >= s.frames) return false;
+    stream_.pos = static_cast<std::uint64_t>(frame) << 32;
+    return true;
+}
+
 bool audio_mixer::stream_playing() {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     return stream_.used && stream_.playing;

@@ -49,6 +49,7 @@ public:
     bool stream_play(bool loop) override;
     bool stream_stop() override;
     int stream_position() override;
+    bool stream_set_position(int offset) override;
     bool stream_playing() override;
     void stream_release() override;
 

@@ -256,4 +256,33 @@ TEST_F(GlPath, BackgroundImagesGoUnderTheScene) {
     tex_release(red.mid);
 }
 
+// A screen that writes pixels before the main loop's lock (the movie player) locks, writes
+// and unlocks; the main loop's lock in the same frame keeps those pixels. A batch drawn after
+// a lock makes the next lock read the frame again.
+TEST_F(GlPath, ASecondLockKeepsThe2DPixelsOfTheFirst) {
+    start3d(1);
+    mat red{};
+    std::vector<std::uint16_t> reds(4, 0xF800);
+    red.mlogw = red.mlogh = 1;
+    red.pixels = reds.data();
+    red.mhflags = HAS565;
+    ASSERT_GE(tex_create(&red, "gltest-relock"), 0);
+    display_beginframe();
+    const tlvertex left[3] = {tl(-100, -20, 0.5f, 0, 0), tl(-60, -20, 0.5f, 1, 0),
+                              tl(-100, 20, 0.5f, 0, 1)};
+    display_drawbatch(left, 3, red.mid, red.mhflags);
+    display_lock2d();
+    backbuf[5 * W + 5] = 0x1234;
+    display_unlock2d();
+    display_lock2d();
+    EXPECT_EQ(backbuf[5 * W + 5], 0x1234) << "the 2D pixel survives the second lock";
+    EXPECT_EQ(backbuf[(H / 2 - 15) * W + W / 2 - 95], 0xF800);
+    const tlvertex right[3] = {tl(60, -20, 0.5f, 0, 0), tl(100, -20, 0.5f, 1, 0),
+                               tl(60, 20, 0.5f, 0, 1)};
+    display_drawbatch(right, 3, red.mid, red.mhflags);
+    display_lock2d();
+    EXPECT_EQ(backbuf[(H / 2 - 15) * W + W / 2 + 65], 0xF800) << "the later batch is read back";
+    tex_release(red.mid);
+}
+
 } // namespace
