@@ -54,6 +54,36 @@ std::string read_whole(const char* name) {
 
 } // namespace
 
+bool costume_jpeg_size(const std::uint8_t* data, std::size_t size, int* width, int* height) {
+    std::size_t i = costume_header_size;
+    if (size < i + 4 || data[i] != 0xFF || data[i + 1] != 0xD8) return false;
+    i += 2;
+    while (i + 4 <= size) {
+        if (data[i] != 0xFF) return false;
+        const std::uint8_t m = data[i + 1];
+        if (m == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) { // markers without a length
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9 || m == 0xDA) return false; // the image ends or starts before a frame
+        const std::size_t len = static_cast<std::size_t>(data[i + 2]) << 8 | data[i + 3];
+        if (len < 2) return false;
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame) {
+            if (len < 8 || i + 9 > size) return false;
+            *height = data[i + 5] << 8 | data[i + 6];
+            *width = data[i + 7] << 8 | data[i + 8];
+            return true;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+
 int costume_parse(const std::uint8_t* data, std::size_t size, costume_record* out) {
     if (size < costume_short_size) return 0;
     costume_record r;
@@ -152,11 +182,16 @@ bool costume_load(const char* name, tree* scene, int state) {
     const char* problem = nullptr;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     if (!costume_parse(bytes, data.size(), &r))
-        problem = "too short for a costume file";
+        problem = "too few bytes for a costume file";
     else
         problem = costume_check(r);
     std::uint8_t* photo = nullptr;
     int pw = 0, ph = 0;
+    int jw = 0, jh = 0;
+    if (!problem && r.face_width && !costume_jpeg_size(bytes, data.size(), &jw, &jh))
+        problem = "no face photograph after its header";
+    else if (!problem && r.face_width && (jw != r.face_width || jh != r.face_height))
+        problem = "a face photograph of another size than its header says";
     if (!problem && r.face_width) {
         photo = image_load(name, &pw, &ph);
         if (!photo)
@@ -167,6 +202,10 @@ bool costume_load(const char* name, tree* scene, int state) {
     dir_pop();
     if (problem) {
         if (photo) mem_free(photo);
+        // The star's look is choice 0 of every script.
+        for (int g : {look_leotard, look_skirt, look_boots}) look_groups[g].choice = 0;
+        look_apply_costume();
+        look_put_back();
         notify("Load Skater", "The costume file %s holds %s; she keeps the star's look.", name,
                problem);
         return false;

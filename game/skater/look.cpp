@@ -110,18 +110,24 @@ void look_release_saved() {
 
 namespace {
 
-// The node under root whose body carries the name (the skater tree's "skater2.lwo" may be
-// called "skaterroo.lwo").
+// The node under root named after a model: by its node name (which stays when a body type
+// replaces its body), the skater tree's renamed "skaterroo.lwo" for "skater2.lwo", or else a
+// node whose body carries the name.
+tree* body_by_name(tree* root, const char* name) {
+    if (!root) return nullptr;
+    if (root->bodyid >= 0 && root->bodyid < nbodies && !strcasecmp(bodies[root->bodyid].name, name))
+        return root;
+    for (int i = 0; i < root->nchild; ++i)
+        if (tree* t = body_by_name(root->children[i], name)) return t;
+    return nullptr;
+}
+
 tree* body_node(tree* root, const char* name) {
     if (!root) return nullptr;
-    if (root->bodyid >= 0 && root->bodyid < nbodies) {
-        const char* b = bodies[root->bodyid].name;
-        if (!strcasecmp(b, name)) return root;
-        if (!strcasecmp(name, "skater2.lwo") && !strcasecmp(b, "skaterroo.lwo")) return root;
-    }
-    for (int i = 0; i < root->nchild; ++i)
-        if (tree* t = body_node(root->children[i], name)) return t;
-    return nullptr;
+    if (tree* t = tree_find(root, name)) return t;
+    if (!strcasecmp(name, "skater2.lwo"))
+        if (tree* t = tree_find(root, "skaterroo.lwo")) return t;
+    return body_by_name(root, name);
 }
 
 // The named surface of the node's body, or null.

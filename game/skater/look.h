@@ -160,6 +160,9 @@ std::vector<std::uint8_t> costume_header(const costume_record& r);
 // script's length, a body type outside 0-3, a face of no size or one larger than the JPEG
 // reader takes.
 const char* costume_check(const costume_record& r);
+// The width and height of the JPEG frame that follows a long header (from its first frame
+// marker, without decoding it); false when no frame comes before the image data.
+bool costume_jpeg_size(const std::uint8_t* data, std::size_t size, int* width, int* height);
 // The current look as a record.
 costume_record costume_current();
 // Loads a costume file from "costume": the star's look first, then the file's. A file that
