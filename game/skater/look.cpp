@@ -349,6 +349,10 @@ int look_body_type_id(int type) {
     return type >= 0 && type < body_type_count ? body_ids[type] : -1;
 }
 
+int body_type_step(int type, bool right) {
+    return ((type + (right ? -1 : 1)) % body_type_count + body_type_count) % body_type_count;
+}
+
 void face_rotate(float p, float q, int degrees, float cu, float cv, float* u, float* v) {
     const double a = degrees * 3.14159265358979323846 / 180.0;
     const double s = std::sin(a), c = std::cos(a);

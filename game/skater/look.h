@@ -93,6 +93,9 @@ constexpr int face_uv_max = 100;
 // Loads "skater2.lwo" ... "skater5.lwo" from "routine" once and remembers their ids.
 void look_load_body_types();
 int look_body_type_id(int type); // -1 before loading
+// "Select New Body Type": the next type on a left click, the previous on a right one, round
+// the four.
+int body_type_step(int type, bool right);
 // Puts the current body type on the scene's "skater2.lwo", fits the skirt, scales the skater
 // ("bodheadingnull" in states 10 and 11, "loconull" elsewhere, 1 in states 3 and 9) and
 // applies the face rotation. state is the screen's state number.

@@ -1,11 +1,15 @@
 // The pieces of the skater's look that are plain arithmetic: the palette tint, the costume
 // choice steps, the face rotation and the costume file header.
+#include "app/paths.h"
+#include "content/writers/text_files.h"
 #include "game/skater/look.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -271,6 +275,88 @@ TEST(costume_header, records_outside_the_scripts_are_refused) {
     };
     for (auto& c : cases) EXPECT_EQ(costume_check(c.r) == nullptr, c.fits) << c.what;
     for (look_group& g : look_groups) g.count = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST(body_types, the_button_goes_round_the_four_both_ways) {
+    struct {
+        int type;
+        bool right;
+        int want;
+    } cases[] = {{0, false, 1}, {2, false, 3}, {3, false, 0},
+                 {0, true, 3},  {1, true, 0},  {3, true, 2}};
+    for (auto& c : cases)
+        EXPECT_EQ(body_type_step(c.type, c.right), c.want)
+            << c.type << (c.right ? " right" : " left");
+}
+
+struct scripts_on_disk : ::testing::Test {
+    std::string root;
+    void SetUp() override {
+        root = test_temp_dir();
+        std::filesystem::create_directories(root + "/costume");
+        data_root_set(root.c_str());
+        dir_set("");
+    }
+    void TearDown() override {
+        look_release_scripts();
+        for (look_group& g : look_groups) g.choice = 0;
+        dir_set("");
+    }
+    void script(const std::string& texture, const std::string& text) const {
+        write_text_file(root + "/costume/" + texture + ".scr", text);
+    }
+    // Every script with the given number of choices.
+    void all(int n) const {
+        for (const look_group& g : look_groups)
+            for (const look_entry& e : g.entries) {
+                std::string t;
+                for (int i = 0; i < n; ++i) t += "pic" + std::to_string(i) + ".tga\n";
+                script(e.texture, t);
+            }
+    }
+};
+
+TEST_F(scripts_on_disk, every_entry_of_a_group_needs_the_same_count) {
+    all(4);
+    script("SKATETOE", "# one boot short\na.tga\nb.tga\nc.tga\n");
+    fatal_error e = expect_fatal([] { look_load_scripts(); });
+    EXPECT_EQ(e.caption, "err");
+    EXPECT_EQ(e.text, "mismatched numtgas in script 'SKATETOE.scr'");
+}
+
+TEST_F(scripts_on_disk, counts_come_from_the_scripts_and_a_stale_choice_falls_back) {
+    all(4);
+    script("skirt", "# skirts\none.tga\n!two.tga 'three four'\n");
+    script("head", "# nothing\n");
+    look_groups[look_skirt].choice = 2;
+    look_groups[look_leotard].choice = 3;
+    look_load_scripts();
+    EXPECT_EQ(look_groups[look_leotard].count, 4);
+    EXPECT_EQ(look_groups[look_skirt].count, 3);
+    EXPECT_EQ(look_groups[look_face].count, 0);
+    EXPECT_EQ(look_groups[look_unused].count, 0);
+    EXPECT_STREQ(look_groups[look_skirt].entries[0].script.tokens[1], "!two.tga");
+    EXPECT_EQ(look_groups[look_skirt].choice, 2);
+    EXPECT_EQ(look_groups[look_leotard].choice, 3);
+    script("skirt", "one.tga\n");
+    look_release_scripts();
+    look_load_scripts();
+    EXPECT_EQ(look_groups[look_skirt].choice, 0) << "choice 2 of one skirt";
+}
+
+TEST_F(scripts_on_disk, a_missing_script_and_a_missing_picture_are_fatal) {
+    all(1);
+    std::filesystem::remove(root + "/costume/side.scr");
+    fatal_error e = expect_fatal([] { look_load_scripts(); });
+    EXPECT_EQ(e.text.rfind("can't open tokfile side.scr", 0), 0u) << e.text;
+    look_entry& torso = look_groups[look_leotard].entries[0];
+    e = expect_fatal([&] { look_compose(nullptr, 4, 4, torso); });
+    EXPECT_EQ(e.caption, "err");
+    EXPECT_EQ(e.text, "wheres the tga data! 'sizetexmat'");
 }
 
 } // namespace
