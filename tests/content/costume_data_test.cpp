@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,11 @@ std::vector<std::uint16_t> saved_of(int group, int entry) {
 mat* scene_mat(const char* model, const char* surface) {
     tree* t = tree_find(scene_root, model);
     return t ? tree_mat(t, surface) : nullptr;
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct stock_costume : ::testing::Test {
@@ -134,6 +140,30 @@ TEST_F(stock_costume, scripts_offer_the_promised_choices) {
         }
 }
 
+TEST_F(stock_costume, choice_0_is_the_star_as_her_body_is_built) {
+    // The pictures of choice 0 are the skater's own images, byte for byte, so she looks the
+    // same before and after the create-skater screen composes her costume.
+    const look_entry* parts[] = {
+        &look_groups[look_leotard].entries[0],
+        &look_groups[look_leotard].entries[1],
+        &look_groups[look_skirt].entries[0],
+    };
+    std::vector<const look_entry*> all(std::begin(parts), std::end(parts));
+    for (const look_entry& e : look_groups[look_boots].entries) all.push_back(&e);
+    for (const look_entry* e : all) {
+        std::string pic = e->script.tokens[0];
+        if (pic[0] == '!') pic.erase(0, 1);
+        // The skater's surface names its image in routine/, lower case without blanks.
+        std::string own;
+        for (const char* c = e->texture; *c; ++c)
+            if (*c != ' ') own += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        own += ".tga";
+        EXPECT_EQ(file_bytes(data_dir() + "/costume/" + pic),
+                  file_bytes(data_dir() + "/routine/" + own))
+            << e->texture;
+    }
+}
+
 TEST_F(stock_costume, every_choice_composes_onto_the_skater_and_each_looks_different) {
     for (int g : {look_leotard, look_skirt, look_boots}) {
         look_group& grp = look_groups[g];
@@ -169,6 +199,47 @@ TEST_F(stock_costume, every_choice_composes_onto_the_skater_and_each_looks_diffe
     }
 }
 
+TEST_F(stock_costume, the_buttons_step_a_group_and_show_it_at_once) {
+    struct {
+        int group;
+        choice_op op;
+        int from, want;
+    } cases[] = {
+        {look_leotard, choice_op::next_variant, 3, 0},
+        {look_leotard, choice_op::previous_design, 1, 12}, // the variant drops
+        {look_skirt, choice_op::previous, 0, 7},
+        {look_boots, choice_op::next, 5, 0},
+    };
+    for (auto& c : cases) {
+        look_groups[c.group].choice = c.from;
+        look_apply_costume();
+        look_put_back();
+        const look_entry& e = look_groups[c.group].entries[0];
+        std::vector<std::uint16_t> before = saved_of(c.group, 0);
+        look_change(c.group, c.op);
+        EXPECT_EQ(look_groups[c.group].choice, c.want) << c.group;
+        EXPECT_EQ(curcost, c.want);
+        EXPECT_NE(saved_of(c.group, 0), before) << c.group;
+        mat* m = scene_mat(e.model, e.texture);
+        EXPECT_EQ(std::memcmp(m->pixelbase, e.saved, static_cast<size_t>(e.width) * e.height * 2),
+                  0);
+    }
+}
+
+TEST_F(stock_costume, a_direct_picture_changes_the_texture_and_keeps_no_copy) {
+    std::vector<std::uint8_t> red(16 * 16 * 3);
+    for (size_t i = 0; i < red.size(); i += 3) red[i + 2] = 250;
+    mat* m = scene_mat("skater2.lwo", "head");
+    ASSERT_NE(m, nullptr);
+    look_put_direct(red.data(), 16, 16, "skater2.lwo", "head");
+    int w = 0, h = 0;
+    mat_texture_info(m, &w, &h, nullptr, nullptr);
+    const std::uint16_t first = m->pixelbase[0];
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(m->pixelbase[i], first) << i;
+    EXPECT_NE(first, 0) << "red is no colour key";
+    EXPECT_EQ(look_groups[look_face].entries[0].saved, nullptr);
+}
+
 TEST_F(stock_costume, skin_and_hair_parts_show_every_picked_colour) {
     struct pick {
         look_rgb skin, hair;
@@ -186,9 +257,7 @@ TEST_F(stock_costume, skin_and_hair_parts_show_every_picked_colour) {
             auto s = saved_of(look_skin, i);
             skin_parts[p].insert(skin_parts[p].end(), s.begin(), s.end());
         }
-        auto side = saved_of(look_hair, 1);
-        hair_parts[p] = side;
-        // The tie's hair: all but its ribbon.
+        hair_parts[p] = saved_of(look_hair, 1);
     }
     ASSERT_EQ(skin_parts[0].size(), skin_parts[1].size());
     ASSERT_FALSE(skin_parts[0].empty());
@@ -252,11 +321,6 @@ TEST_F(stock_costume, body_types_keep_the_face_rotation) {
     look_apply_face_rotation();
     std::vector<texel> back = head_uvs(3);
     for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].u, rest[3][i].u, 1e-6);
-}
-
-std::vector<std::uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& b) {

@@ -28,21 +28,19 @@ struct variant {
     colour hi, lo;  // the fabric, top to bottom
     colour sheer;   // the illusion-mesh neckline
     colour trim;    // sash, piping
+    colour glint;   // the sash's highlight
     colour crystal; // rhinestones
 };
 
 // The star's violet first; then midnight, ruby and emerald.
+// clang-format off
 constexpr variant variants[4] = {
-    {"violet",
-     {150, 96, 224},
-     {70, 30, 140},
-     palette::lilac,
-     palette::label_pink,
-     palette::ice_white},
-    {"midnight", {64, 96, 206}, {16, 26, 92}, {170, 210, 250}, {226, 234, 250}, {220, 236, 255}},
-    {"ruby", {222, 44, 86}, {112, 12, 42}, {250, 176, 196}, {250, 206, 96}, {255, 240, 200}},
-    {"emerald", {44, 182, 134}, {10, 80, 62}, {186, 240, 222}, {240, 222, 150}, {240, 255, 240}},
+    {"violet", {150, 96, 224}, {70, 30, 140}, palette::lilac, palette::label_pink, {255, 190, 220}, palette::ice_white},
+    {"midnight", {64, 96, 206}, {16, 26, 92}, {170, 210, 250}, {226, 234, 250}, {255, 255, 255}, {220, 236, 255}},
+    {"ruby", {222, 44, 86}, {112, 12, 42}, {250, 176, 196}, {250, 206, 96}, {255, 236, 180}, {255, 240, 200}},
+    {"emerald", {44, 182, 134}, {10, 80, 62}, {186, 240, 222}, {240, 222, 150}, {255, 246, 206}, {240, 255, 240}},
 };
+// clang-format on
 
 std::string num(int n, int width) {
     char b[16];
@@ -74,7 +72,7 @@ void sweetheart(canvas& c, const variant& v, bool front) {
                 if (y < 34 - 18 * std::sqrt(1 - dx * dx) + 6) c.blend(x, y, v.sheer, 0.6f);
             }
         c.line(0, 66, 128, 72, 7, v.trim);
-        c.line(0, 66, 128, 72, 2, mix(v.trim, {255, 255, 255}, 0.5f));
+        c.line(0, 66, 128, 72, 2, v.glint);
         for (int k = 0; k < 9; ++k)
             c.sparkle(64 + (k - 4) * 11.0f, 44 + std::fabs(k - 4) * -3.0f + 12, 4, v.crystal);
         rhinestones(c, 5, 22, 3, v.crystal);
@@ -97,7 +95,7 @@ void halter(canvas& c, const variant& v, bool front) {
         }
     const float y0 = front ? 18 : 30, y1 = front ? 100 : 84;
     c.line(-4, y0, 132, y1, 9, v.trim);
-    c.line(-4, y0 - 5, 132, y1 - 5, 1.5f, mix(v.trim, {255, 255, 255}, 0.5f), 0.8f);
+    c.line(-4, y0 - 5, 132, y1 - 5, 1.5f, v.glint, 0.8f);
     for (int k = 0; k < 10; ++k) {
         float t = k / 9.0f;
         c.sparkle(4 + t * 120, y0 + (y1 - y0) * (4 + t * 120) / 136 + 2, 3.5f, v.crystal);
@@ -148,7 +146,7 @@ constexpr design_fn designs[4] = {sweetheart, halter, swirl, chevron};
 // ---- skirts -----------------------------------------------------------------------------------
 
 struct skirt_look {
-    colour top, bottom, pleat, hem;
+    colour top, bottom, pleat, hem_top, hem_bottom;
     int hemline; // 0 straight, 1 scalloped, 2 handkerchief points (cut out in black)
     bool sheer;
     unsigned seed;
@@ -156,22 +154,64 @@ struct skirt_look {
 
 // In step with the leotard variants where they share a colour; three are sheer chiffon.
 constexpr skirt_look skirts[8] = {
-    {{120, 74, 210}, {196, 150, 246}, {230, 200, 255}, {245, 225, 255}, 0, false, 13},
-    {{200, 170, 246}, {236, 220, 255}, {255, 255, 255}, {250, 240, 255}, 1, true, 17},
-    {{24, 36, 110}, {70, 104, 210}, {170, 210, 250}, {220, 236, 255}, 0, false, 19},
-    {{150, 200, 246}, {220, 240, 255}, {255, 255, 255}, {236, 244, 255}, 2, true, 23},
-    {{120, 14, 44}, {226, 50, 92}, {250, 176, 196}, {250, 206, 96}, 1, false, 29},
-    {{246, 160, 190}, {255, 220, 232}, {255, 250, 252}, {255, 236, 244}, 1, true, 31},
-    {{10, 84, 64}, {48, 186, 138}, {186, 240, 222}, {240, 222, 150}, 2, false, 37},
-    {{226, 232, 250}, {250, 252, 255}, {200, 214, 240}, {190, 206, 240}, 0, false, 41},
+    {{120, 74, 210},
+     {196, 150, 246},
+     {230, 200, 255},
+     {210, 180, 250},
+     {245, 225, 255},
+     0,
+     false,
+     13},
+    {{200, 170, 246},
+     {236, 220, 255},
+     {255, 255, 255},
+     {236, 224, 255},
+     {250, 244, 255},
+     1,
+     true,
+     17},
+    {{24, 36, 110},
+     {70, 104, 210},
+     {170, 210, 250},
+     {200, 220, 250},
+     {236, 244, 255},
+     0,
+     false,
+     19},
+    {{150, 200, 246},
+     {220, 240, 255},
+     {255, 255, 255},
+     {226, 240, 255},
+     {246, 250, 255},
+     2,
+     true,
+     23},
+    {{120, 14, 44}, {226, 50, 92}, {250, 176, 196}, {236, 180, 80}, {255, 224, 130}, 1, false, 29},
+    {{246, 160, 190},
+     {255, 220, 232},
+     {255, 250, 252},
+     {255, 230, 240},
+     {255, 244, 248},
+     1,
+     true,
+     31},
+    {{10, 84, 64}, {48, 186, 138}, {186, 240, 222}, {226, 206, 130}, {250, 236, 170}, 2, false, 37},
+    {{226, 232, 250},
+     {250, 252, 255},
+     {200, 214, 240},
+     {180, 196, 236},
+     {214, 226, 250},
+     0,
+     false,
+     41},
 };
 
 canvas skirt_picture(const skirt_look& s) {
     canvas c(128, 64);
     c.vgradient(s.top, s.bottom);
     for (int x = 0; x < 128; x += 8) c.line(x, 0, x + 3, 64, 1.5f, s.pleat, 0.35f);
-    c.vgradient(0, 56, 128, 64, s.hem, mix(s.hem, {255, 255, 255}, 0.4f));
-    rhinestones(c, s.seed, 20, 3, palette::ice_white);
+    c.vgradient(0, 56, 128, 64, s.hem_top, s.hem_bottom);
+    rhinestones(c, s.seed, 26, 3, palette::ice_white);
     c.no_black();
     // The hem's cut-outs are pure black: the skirt's colour key makes them see-through.
     for (int x = 0; x < 128; ++x) {
