@@ -6,6 +6,14 @@
 // (".cos") that keep a whole look.
 //
 // Pictures here are 24-bit, blue, green, red, top row first (engine/model/image.h).
+//
+// The create-skater screen drives it: on entering, look_load_scripts, look_apply_costume,
+// face_compose(true) when face_photo holds a picture, look_put_back, look_load_body_types and
+// look_apply_body_type, then costume_load("default.cos"); its buttons call look_change,
+// body_type_step with look_apply_body_type, look_restore_star, costume_load and costume_save
+// with the chosen file; on leaving, costume_save("default.cos") and look_release_scripts.
+// After any change of colour or crop it calls look_apply_costume or face_compose, then
+// look_put_back. Every other screen that shows the skater goes through look_on_scene.
 #include "app/tokens.h"
 
 #include <cstddef>
