@@ -9,6 +9,7 @@
 #include "app/tunables.h"
 #include "app/tunables/skater.h"
 #include "engine/model/body.h"
+#include "engine/model/image.h"
 #include "engine/model/jpeg.h"
 #include "engine/scene/light.h"
 #include "engine/scene/lws.h"
@@ -162,6 +163,23 @@ TEST_F(stock_costume, choice_0_is_the_star_as_her_body_is_built) {
                   file_bytes(data_dir() + "/routine/" + own))
             << e->texture;
     }
+}
+
+TEST_F(stock_costume, the_sample_faces_load_as_colour_pictures) {
+    dir_set("faces");
+    for (const char* f : {"sample1.jpg", "sample2.jpg", "sample3.tga"}) {
+        int w = 0, h = 0;
+        std::uint8_t* pic = image_load(f, &w, &h);
+        ASSERT_NE(pic, nullptr) << f;
+        EXPECT_EQ(w, 160) << f;
+        EXPECT_EQ(h, 200) << f;
+        // A greyscale JPEG would load black; a colour one has channels that differ.
+        int coloured = 0;
+        for (int i = 0; i < w * h; ++i) coloured += pic[i * 3] != pic[i * 3 + 2];
+        EXPECT_GT(coloured, w * h / 2) << f;
+        mem_free(pic);
+    }
+    dir_set("");
 }
 
 TEST_F(stock_costume, every_choice_composes_onto_the_skater_and_each_looks_different) {
