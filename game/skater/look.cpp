@@ -545,6 +545,7 @@ void look_restore_star(tree* scene, int state) {
 
 void look_prepare_scene() {
     skirt_opacity(skater_tree);
+    if (tree* pitch = tree_find(skater_tree, "pitch null")) pitch->treeflags |= MorphY;
     look_load_body_types();
 }
 

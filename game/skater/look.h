@@ -185,8 +185,9 @@ bool costume_save(const char* name);
 
 // ---- what start-up, shutdown and the menu screens call --------------------------------------
 
-// Start-up, after the move catalogue: the skater tree's skirt takes the skirt's opacity, and
-// the four body types are loaded while their bodies can still be marked permanent.
+// Start-up, after the move catalogue: the skater tree's skirt takes the skirt's opacity, its
+// "pitch null" is marked MorphY, and the four body types are loaded while their bodies can
+// still be marked permanent.
 void look_prepare_scene();
 // Shutdown: the saved copies and the face photograph.
 void look_release_all();

@@ -15,6 +15,7 @@
 #include "engine/scene/lws.h"
 #include "engine/scene/tree.h"
 #include "engine/texture/texture.h"
+#include "game/routine/catalogue.h"
 #include "game/skater/look.h"
 #include "tests/support/fatal_capture.h"
 
@@ -162,6 +163,19 @@ TEST_F(stock_costume, choice_0_is_the_star_as_her_body_is_built) {
         EXPECT_EQ(file_bytes(data_dir() + "/costume/" + pic),
                   file_bytes(data_dir() + "/routine/" + own))
             << e->texture;
+    }
+}
+
+TEST_F(stock_costume, start_up_prepares_the_skater_tree) {
+    skater_tree = scene_root; // the standing move stands in for the merged catalogue tree
+    look_skirt_trans = 128;
+    look_prepare_scene();
+    skater_tree = nullptr;
+    EXPECT_NE(tree_find(scene_root, "pitch null")->treeflags & MorphY, 0);
+    EXPECT_EQ(scene_mat("skirt.lwo", "skirt")->mtrans, 128);
+    for (int t = 0; t < body_type_count; ++t) {
+        ASSERT_GE(look_body_type_id(t), 0);
+        EXPECT_EQ(bodies[look_body_type_id(t)].name, "skater" + std::to_string(t + 2) + ".lwo");
     }
 }
 
