@@ -77,6 +77,7 @@ constexpr rinkdata_writer writers[] = {
     write_main,             // main/
     write_options,          // options/
     write_skater,           // routine/: the skater's objects, images and poses
+    write_costume,          // costume/: the costume scripts and pictures; faces/
     write_moves,            // routine/: the move catalogue, its scenes and the star's routine
     write_bank,             // sound/sound.tag
     write_tunes,            // sound/*.mid, routine/tunes.txt

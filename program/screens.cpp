@@ -15,6 +15,7 @@
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
 #include "game/skater/createskater.h"
+#include "game/skater/look.h"
 #include "media/movie.h"
 
 #include <iterator>
@@ -61,11 +62,15 @@ static_assert(std::size(screen_list) == statecount);
 
 // What start-up, shutdown, the main loop and the menus take from the game's subsystems (the
 // skater, the move catalogue and routine files, the scrapbook), set here by name as each
-// arrives. The skater's and the scrapbook's are not built yet.
+// arrives. The scrapbook's is not built yet.
 constexpr game_hooks_t game_hooks_list = {
     .seqlist_read = seqlist_read,
     .catalogue_read = catalogue_read,
     .catalogue_free = catalogue_free,
+    .skater_colours_from_tunables = look_colours_from_tunables,
+    .skater_prepare_scene = look_prepare_scene,
+    .skater_release_textures = look_release_all,
+    .skater_menu_look = look_on_scene,
 };
 
 } // namespace

@@ -11,6 +11,7 @@ void write_home(const std::string& outdir);             // home/home.cpp
 void write_main(const std::string& outdir);             // main/main.cpp
 void write_options(const std::string& outdir);          // options/options.cpp
 void write_skater(const std::string& outdir);           // skater/skater.cpp
+void write_costume(const std::string& outdir);          // costume/costume.cpp: costume/, faces/
 void write_moves(const std::string& outdir);            // moves/catalogue.cpp
 void write_bank(const std::string& outdir);             // sound/bank.cpp
 void write_tunes(const std::string& outdir);            // routine/tunes.cpp
