@@ -88,6 +88,8 @@ constexpr rinkdata_writer writers[] = {
     write_track,            // game/: the free-skating track
     write_rounds,           // regionals/, sectionals/, nationals/, worlds/
     write_awards,           // awards/: the podium and the six award skaters
+    write_crroutine,        // crroutine/, routine/wheelprop.txt: the editor, its wheel pictures
+                            // drawn from the move scenes, so last
 };
 // clang-format on
 

@@ -22,3 +22,4 @@ void write_rink_competition(const std::string& outdir); // rinks/competition.cpp
 void write_track(const std::string& outdir);            // game/track.cpp: game/
 void write_rounds(const std::string& outdir);           // competition/rounds.cpp
 void write_awards(const std::string& outdir);           // competition/awards.cpp
+void write_crroutine(const std::string& outdir);        // crroutine/crroutine.cpp
