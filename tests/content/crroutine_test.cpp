@@ -19,9 +19,11 @@
 #include "engine/scene/light.h"
 #include "engine/scene/lws.h"
 #include "engine/scene/math.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "tests/game/rink/rink_view.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +420,111 @@ TEST(slot_pictures, every_picture_shows_the_skater) {
         }
         EXPECT_GE(differing, 250);
     }
+}
+
+// The editor as it opens: the Stadium Rink with the standing skater at the centre of the ice,
+// the panel at the end of its introduction, drawn by the software renderer at 640 x 480. Every
+// button draws (it changes the picture where it stands) and the skater stands clear of them.
+TEST(editor_shot, the_panel_draws_around_the_skater_on_the_rink) {
+    std::string data = rink_data_copy(test_temp_dir() + "/editor");
+    ASSERT_FALSE(data.empty());
+    fs::copy(data_dir() + "/crroutine", data + "/crroutine",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    rink_view v;
+    ASSERT_TRUE(v.open_data(data));
+    ASSERT_TRUE(v.open_display(0, 640, 480));
+    v.load(0);
+    v.place(0, 0, 0);
+    tree* panel = nullptr;
+    dir_set("crroutine");
+    ASSERT_EQ(fatal_text([&] { panel = lws_load("crroutine.lws"); }), "");
+    dir_set("");
+    ASSERT_NE(panel, nullptr);
+    linkchildtoparent(panel, scene_root);
+    tree* cam = nullptr;
+    walk(panel, [&](tree* n) {
+        if (n->treeflags & Camera) cam = n;
+        if (n->nseq > 0 && n->animfn) {
+            n->curframe = screen_introend(st_createroutine);
+            n->playing = n->stepping = 0;
+            n->animfn(n);
+        }
+    });
+    ASSERT_NE(cam, nullptr);
+    // She stands in the first frame of her standing move.
+    walk(v.skater, [](tree* n) {
+        if (n->nseq > 0 && n->animfn) {
+            n->curframe = 0;
+            n->playing = n->stepping = 0;
+            n->animfn(n);
+        }
+    });
+    curlwscam = nlwscams - 1;
+    curcam = cam;
+    camzoom = cam->zoom;
+    camfree = 0;
+    auto shoot = [&] {
+        camera_update();
+        scene_prepare();
+        display_beginframe();
+        scene_draw();
+        std::vector<std::uint8_t> rgb(640 * 480 * 3);
+        const int bits_g = bitmode == 1 ? 6 : 5;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                std::uint16_t p = backbuf[y * src16pitch + x];
+                int r = bitmode == 1 ? (p >> 11) & 31 : (p >> 10) & 31;
+                int g = (p >> 5) & ((1 << bits_g) - 1), b = p & 31;
+                std::uint8_t* o = &rgb[(y * 640 + x) * 3];
+                o[0] = static_cast<std::uint8_t>(r * 255 / 31);
+                o[1] = static_cast<std::uint8_t>(g * 255 / ((1 << bits_g) - 1));
+                o[2] = static_cast<std::uint8_t>(b * 255 / 31);
+            }
+        return rgb;
+    };
+    std::vector<std::uint8_t> with = shoot();
+    // RINK_SHOT_DIR keeps the picture; the test's own folder goes when it ends.
+    const char* keep = std::getenv("RINK_SHOT_DIR");
+    const std::string png = (keep ? std::string(keep) : test_temp_dir()) + "/editor.png";
+    v.write_png(png);
+    std::printf("the editor at the end of its introduction: %s\n", png.c_str());
+    // The skater's place on the screen.
+    tree* body = tree_find(v.skater, "skater2.lwo");
+    ASSERT_NE(body, nullptr);
+    matrix_mul(cammatrix, body->world, body->modelview);
+    int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
+    ASSERT_TRUE(tree_screen_rect(body, &sx0, &sy0, &sx1, &sy1));
+    EXPECT_GT(sy1 - sy0, 120) << "she should fill the middle of the screen";
+    // The same frame without the panel.
+    walk(panel, [](tree* n) { n->visible = 0; });
+    std::vector<std::uint8_t> without = shoot();
+    walk(panel, [](tree* n) { n->visible = 1; });
+    for (const button_row& row : buttontable) {
+        if (!row.object || row.state != st_createroutine) continue;
+        if (!std::strcmp(row.object, "wheel00.lwo") || !std::strcmp(row.object, "wheel05.lwo"))
+            continue;
+        SCOPED_TRACE(row.object);
+        tree* n = tree_find(panel, row.object);
+        ASSERT_NE(n, nullptr);
+        matrix_mul(cammatrix, n->world, n->modelview);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_TRUE(tree_screen_rect(n, &x0, &y0, &x1, &y1));
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, 640), y1 = std::min(y1, 480);
+        int changed = 0, area = std::max(1, (x1 - x0) * (y1 - y0));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t *a = &with[(y * 640 + x) * 3], *b = &without[(y * 640 + x) * 3];
+                changed +=
+                    std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+            }
+        // The wheel's frame and arrows are see-through inside.
+        EXPECT_GT(changed, area / (is_wheel(row.object) ? 8 : 2));
+        bool apart = x1 <= sx0 || sx1 <= x0 || y1 <= sy0 || sy1 <= y0;
+        EXPECT_TRUE(apart) << "covers the skater (" << sx0 << "," << sy0 << ")-(" << sx1 << ","
+                           << sy1 << ")";
+    }
+    v.unload();
+    v.close();
 }
 
 } // namespace
