@@ -269,6 +269,44 @@ TEST_F(editor_scene, buttons_are_on_screen_and_apart_at_the_end_of_the_introduct
         }
 }
 
+// The introduction and the exit must not jump: from one frame to the next, no edge of a
+// button moves further than a tenth of the screen's height and mastercam turns by less than
+// 2.5 degrees.
+TEST_F(editor_scene, introduction_and_exit_move_smoothly_from_frame_to_frame) {
+    constexpr float max_edge_step = 48, max_turn = 2.5f;
+    tree* master = tree_find(root, "mastercam");
+    ASSERT_NE(master, nullptr);
+    std::vector<tree*> moving;
+    for (const button_row& row : buttontable)
+        if (row.object && row.state == st_createroutine)
+            if (tree* n = tree_find(root, row.object)) moving.push_back(n);
+    ASSERT_GE(moving.size(), 30u);
+    const int first = screen_introend(st_createroutine) - 45, last = first + 75;
+    std::vector<box2> before(moving.size());
+    vec turn_before{};
+    float worst_edge = 0, worst_turn = 0;
+    for (int f = first; f <= last; ++f) {
+        pose(f);
+        for (size_t i = 0; i < moving.size(); ++i) {
+            box2 r = screen_box(moving[i]);
+            if (f > first)
+                worst_edge = std::max(
+                    {worst_edge, std::fabs(r.x0 - before[i].x0), std::fabs(r.y0 - before[i].y0),
+                     std::fabs(r.x1 - before[i].x1), std::fabs(r.y1 - before[i].y1)});
+            before[i] = r;
+        }
+        if (f > first)
+            worst_turn = std::max({worst_turn, std::fabs(master->rot.x - turn_before.x),
+                                   std::fabs(master->rot.y - turn_before.y),
+                                   std::fabs(master->rot.z - turn_before.z)});
+        turn_before = master->rot;
+    }
+    EXPECT_LE(worst_edge, max_edge_step);
+    EXPECT_LE(worst_turn, max_turn);
+    std::printf("crroutine.lws: largest step of an edge %.1f pixels, mastercam turn %.2f\n",
+                worst_edge, worst_turn);
+}
+
 // The editor offsets the strip by slot x slotfactor and its copy by a crack; the tunables must
 // put the selected slot under the mark, and the strip and copy must leave no gap on screen.
 TEST_F(editor_scene, wheel_tunables_put_every_slot_under_the_mark) {
