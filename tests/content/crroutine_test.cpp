@@ -23,6 +23,7 @@
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "game/routine/catalogue.h"
 #include "tests/game/rink/rink_view.h"
 #include "tests/support/fatal_capture.h"
 
@@ -360,6 +361,23 @@ TEST_F(editor_scene, wheel_tunables_put_every_slot_under_the_mark) {
         EXPECT_LE(lo, 0);
         EXPECT_GE(hi, 640);
     }
+}
+
+// The editor's own reader takes every slot's picture from the scene it loaded.
+TEST_F(editor_scene, the_editor_reads_every_slot_picture_from_the_scene) {
+    ASSERT_EQ(fatal_text(wheelprops_read), "");
+    std::set<int> textures;
+    for (int s = 0; s < numslots; ++s) {
+        SCOPED_TRACE(s);
+        const wheel_slot_record& w = wheel_slots[s];
+        EXPECT_EQ(w.width, 128);
+        EXPECT_EQ(w.height, 128);
+        ASSERT_NE(w.saved, nullptr);
+        EXPECT_TRUE(textures.insert(w.texid).second) << "a texture of its own";
+        EXPECT_EQ(w.shown, 1);
+        EXPECT_EQ(w.available, 1);
+    }
+    wheelprops_free();
 }
 
 TEST_F(editor_scene, timer_bars_follow_the_timer) {
