@@ -25,3 +25,4 @@ void write_rounds(const std::string& outdir);           // competition/rounds.cp
 void write_awards(const std::string& outdir);           // competition/awards.cpp
 void write_powerbar(const std::string& outdir);         // powerbar/powerbar.cpp
 void write_kissncry(const std::string& outdir);         // kissncry/kissncry.cpp
+void write_crroutine(const std::string& outdir);        // crroutine/crroutine.cpp
