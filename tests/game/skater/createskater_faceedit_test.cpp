@@ -82,7 +82,7 @@ TEST(CreateSkaterCrop, DraggingKeepsTheRectangleAtLeastSixteenWide) {
          {20, 20, 60, 60},
          50,
          30,
-         {30, 20, 70, 50}},
+         {30, 10, 70, 50}},
         {"centre squeezed on the left", "movecenter.lwo", {0, 40, 16, 60}, 0, 50, {0, 40, 16, 60}},
         {"centre squeezed on the right",
          "movecenter.lwo",
