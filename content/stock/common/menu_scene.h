@@ -3,6 +3,8 @@
 // place, size), the title plate, the texture movie and, on home and activities, the skater.
 // Each screen's source file holds its table; this file turns a table into the folder's
 // scene, objects and textures.
+#include "content/writers/lws_writer.h"
+
 #include <string>
 #include <vector>
 
@@ -30,8 +32,12 @@ struct menu_screen {
     const char* title; // title plate text (title.lwo), or null
     float title_x, title_y, title_w, title_h;
     float glam_x, glam_y, glam_z, glam_side; // the movie medallion
+    bool glam = true;                        // false: a screen without a texture movie
     bool skater;
     float skater_x, skater_z, skater_heading; // she stands on the floor at y = 14.5
+    // Top-level objects of the screen's own, written by its source file, placed after the
+    // buttons.
+    std::vector<lws_item> extras;
 };
 
 // A click on a screen-changing button swells it for 600 ms; then this screen's exit and the
