@@ -394,6 +394,29 @@ TEST_F(data_set, create_skater_scene_holds_its_buttons_and_matches_its_settings)
     ASSERT_EQ(by_body.count("facebrdr.lwo"), 1u);
 
     const int introend = screen_introend(st_createskater);
+    // The code loops the face-edit objects' animations while a face is edited: they must stand
+    // still over the whole scene, or they would fly about under the mouse.
+    const char* face_edit[] = {
+        "moverotleft.lwo", "moverotright.lwo", "movemain.lwo",   "movecrop.lwo",   "facebrdr.lwo",
+        "mvcrpbrdr.lwo",   "butbody.lwo",      "butskin.lwo",    "buthair.lwo",    "butcaly.lwo",
+        "eyedrop.lwo",     "eyedrop2.lwo",     "movecenter.lwo", "movelefttop.lwo"};
+    int first = 0, last = 0;
+    seq_getstendframes(by_body["movemain.lwo"], &first, &last);
+    std::map<std::string, vec> at_first;
+    evaluate(root, first);
+    for (const char* o : face_edit)
+        if (by_body.count(o)) at_first[o] = by_body[o]->pos;
+    for (int f : {introend, last}) {
+        evaluate(root, f);
+        for (const char* o : face_edit) {
+            if (!by_body.count(o)) continue;
+            const vec p = by_body[o]->pos;
+            EXPECT_TRUE(p.x == at_first[o].x && p.y == at_first[o].y && p.z == at_first[o].z)
+                << o << " moves by frame " << f;
+        }
+    }
+    EXPECT_LT(first, introend);
+    EXPECT_GT(last, introend);
     evaluate(root, introend);
     tree* photo = by_body["movemain.lwo"];
     body b = bodies[photo->bodyid];

@@ -1,6 +1,7 @@
 // The create-skater screen in a whole run: in from activities, a face scanned (the headless
 // scanner answers with the replay's bitmap), its colour picked with the eyedropper from the
-// face preview, a failed scan that leaves the white picture, and back to activities.
+// face preview, the left crop handle dragged, a failed scan that leaves the white picture, and
+// back to activities.
 #include "platform/bytes.h"
 #include "tests/replay/run_game.h"
 
@@ -54,6 +55,15 @@ TEST(CreateSkater, ScanAFaceAndPickItsColour) {
                "+2 expect skinred 200\n"
                "+0 expect skingreen 20\n"
                "+0 expect skinblue 10\n"
+               "+0 mouse up 0\n"
+               // The left handle dragged right: past the right edge's 16 units it stops.
+               "+1 move-to moveleft.lwo\n"
+               "+1 mouse down 0\n"
+               "+1 mouse move 180 200\n"
+               "+2 expect cropsx0 95\n"
+               "+1 mouse move 240 200\n"
+               "+2 expect cropsx0 111\n"
+               "+0 expect cropsx1 127\n"
                "+0 mouse up 0\n"
                "+1 click-on buthair.lwo\n"
                "+5 scan none\n"

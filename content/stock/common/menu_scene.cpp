@@ -161,6 +161,10 @@ std::vector<lws_motion_key> button_keys(const menu_screen& m, const menu_timing&
         return k;
     };
     std::vector<lws_motion_key> keys;
+    if (b.still) {
+        for (int f : {t.first, t.introend, t.last}) keys.push_back(key(f, 0, 0));
+        return keys;
+    }
     if (start > t.first) keys.push_back(key(t.first, button_in_x, button_in_z));
     keys.push_back(key(start, button_in_x, button_in_z));
     keys.push_back(key(arrive, 0, 0));

@@ -13,6 +13,9 @@ struct menu_button {
     const char* face;   // text on its face ("\n" splits lines)
     float x, y;         // centre, scene units, in the button plane
     float w, h;         // size; the face texture is 256 x 64, so 4 : 1 looks right
+    // Stands in its place from the first frame to the last (a button whose animation the code
+    // restarts and loops must not fly).
+    bool still = false;
 };
 
 struct menu_camera_key {

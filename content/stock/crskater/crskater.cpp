@@ -125,18 +125,19 @@ void write_crskater(const std::string& out) {
     };
     m.button_z = 100;
     constexpr float ax = 22.6f, bx = 34.6f, bw = 11.4f, bh = 3.4f, top = cam_y + 26, step = 4.2f;
+    // The face-edit buttons stand still: the code loops their animations while a face is edited.
     m.buttons = {
         // object               face                      x   y               w   h
         {"butload.lwo", "Load Skater", ax, top, bw, bh},
         {"butsave.lwo", "Save Skater", ax, top - step, bw, bh},
         {"butloadfce.lwo", "Load A Face", ax, top - 2 * step, bw, bh},
         {"butscan.lwo", "Scan A Face", ax, top - 3 * step, bw, bh},
-        {"moverotleft.lwo", "Rotate Face\nLeft", ax, top - 4 * step, bw, bh},
-        {"moverotright.lwo", "Rotate Face\nRight", ax, top - 5 * step, bw, bh},
-        {"butskin.lwo", "Pick New\nSkin Color", ax, top - 6 * step, bw, bh},
-        {"buthair.lwo", "Pick New\nHair Color", ax, top - 7 * step, bw, bh},
-        {"butbody.lwo", "Select New\nBody Type", ax, top - 8 * step, bw, bh},
-        {"butcaly.lwo", "Restore Calyra", ax, top - 9 * step, bw, bh},
+        {"moverotleft.lwo", "Rotate Face\nLeft", ax, top - 4 * step, bw, bh, true},
+        {"moverotright.lwo", "Rotate Face\nRight", ax, top - 5 * step, bw, bh, true},
+        {"butskin.lwo", "Pick New\nSkin Color", ax, top - 6 * step, bw, bh, true},
+        {"buthair.lwo", "Pick New\nHair Color", ax, top - 7 * step, bw, bh, true},
+        {"butbody.lwo", "Select New\nBody Type", ax, top - 8 * step, bw, bh, true},
+        {"butcaly.lwo", "Restore Calyra", ax, top - 9 * step, bw, bh, true},
         {"butbook.lwo", "Snapshot For\nScrapbook", ax, top - 10 * step, bw, bh},
         {"butskirt.lwo", "Try New Skirt", bx, top, bw, bh},
         {"butleot.lwo", "Try New Leotard", bx, top - step, bw, bh},
