@@ -127,8 +127,8 @@ void take_face_in() {
     put_back();
 }
 
+// The scanner's own window has the screen meanwhile; the input devices are taken back after.
 void scan_face() {
-    input_reset();
     if (domusic) midi_pause();
     facephoto = {};
     platform_services& p = plat();
@@ -143,7 +143,6 @@ void scan_face() {
 }
 
 void load_face() {
-    input_reset();
     char path[path_max] = {};
     static const char* const filters[] = {"face texture (jpg)", "*.jpg", "face texture (tga)",
                                           "*.tga"};
@@ -160,6 +159,7 @@ void load_face() {
             mem_free(px);
         }
     }
+    input_reacquire();
     curfacerot = 0;
     globalkey = 0;
     take_face_in();
