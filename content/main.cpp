@@ -75,6 +75,7 @@ constexpr rinkdata_writer writers[] = {
     write_license,          // license/
     write_home,             // home/
     write_main,             // main/
+    write_crskater,         // crskater/: the create-skater screen
     write_options,          // options/
     write_skater,           // routine/: the skater's objects, images and poses
     write_costume,          // costume/: the costume scripts and pictures; faces/

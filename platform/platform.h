@@ -54,6 +54,12 @@ struct video_service {
     virtual int show_cursor(bool show) = 0;
     // Idle priority while the game is inactive.
     virtual void set_idle_priority(bool idle) = 0;
+    // Hides the window (while another program's window, a scanner's, has the screen) or
+    // shows it again, maximised when asked. Without a window there is nothing to do.
+    virtual void show_window(bool shown, bool maximised) {
+        (void)shown;
+        (void)maximised;
+    }
 };
 
 // Message box kinds and answers.
@@ -103,6 +109,7 @@ struct midi_service;
 struct gl3d_service;
 struct dialog_service;
 struct mpeg_service;
+struct scanner_service;
 
 struct platform_services {
     video_service* video = nullptr;
@@ -110,11 +117,12 @@ struct platform_services {
     clock_service* clock = nullptr;
     input_service* input = nullptr;
     instance_service* instance = nullptr;
-    audio_service* audio = nullptr;    // platform/audio.h
-    midi_service* midi = nullptr;      // platform/midi.h
-    gl3d_service* gl3d = nullptr;      // platform/gl3d.h (null: no 3D device)
-    dialog_service* dialogs = nullptr; // platform/dialogs.h
-    mpeg_service* mpeg = nullptr;      // platform/mpeg.h (null: no video decoder)
+    audio_service* audio = nullptr;     // platform/audio.h
+    midi_service* midi = nullptr;       // platform/midi.h
+    gl3d_service* gl3d = nullptr;       // platform/gl3d.h (null: no 3D device)
+    dialog_service* dialogs = nullptr;  // platform/dialogs.h
+    mpeg_service* mpeg = nullptr;       // platform/mpeg.h (null: no video decoder)
+    scanner_service* scanner = nullptr; // platform/scanner.h
     bool headless = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/instance_lock.h"
 #include "platform/midi.h"
 #include "platform/mpeg.h"
+#include "platform/scanner.h"
 #include "platform/sdl/sdl_platform.h"
 #include "program/game.h"
 #include "program/replay.h"
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
     services.gl3d = gl3d_create(opt.headless);
     services.dialogs = opt.headless ? headless_dialogs() : gtk_dialogs_create();
     services.mpeg = mpeg2_decoder_create(); // decoding needs no device: headless runs use it too
+    // The scanner: the first SANE device, or the one RINKSIDE_SCANNER names ("test:0").
+    services.scanner =
+        opt.headless ? headless_scanner() : sane_scanner_create(std::getenv("RINKSIDE_SCANNER"));
     platform_install(services);
     if (opt.audio_out && !audio_capture_to(opt.audio_out)) {
         std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);

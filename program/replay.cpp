@@ -11,6 +11,7 @@
 #include "game/performance/performance.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
+#include "platform/scanner.h"
 #include "program/replay_screens.h"
 
 #include <algorithm>
@@ -442,6 +443,23 @@ bool act_dialog(const replay_line& l) {
     return true;
 }
 
+// "N scan FILE" or "N scan none": what the next scan delivers, the picture of a bitmap file
+// (.bmp, beside the replay) or no image.
+std::string check_scan(const replay_line& l) {
+    if (l.args.size() == 1) return {};
+    return "use: N scan FILE | N scan none";
+}
+
+bool act_scan(const replay_line& l) {
+    if (l.args[0] == "none") {
+        headless_scan_answer_none();
+        return true;
+    }
+    if (headless_scan_answer_file(replay_path(l.args[0]).c_str())) return true;
+    replay_error(l, "cannot read the bitmap " + l.args[0]);
+    return false;
+}
+
 // --- the tables -----------------------------------------------------------------------
 
 // clang-format off
@@ -456,6 +474,7 @@ constexpr replay_verb verbs[] = {
     {"quit",     rp_frame_end,   check_quit,        act_quit},
     {"print",    rp_frame_end,   check_print,       act_print},
     {"dialog",   rp_startup,     check_dialog,      act_dialog},
+    {"scan",     rp_frame_start, check_scan,        act_scan},
     // The screens' verbs (replay_screens.cpp).
     {"move-to",  rp_frame_start, replay_check_body, replay_move_to},
     {"click-on", rp_frame_start, replay_check_body, replay_click_on},

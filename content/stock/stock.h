@@ -9,6 +9,7 @@ void write_helperobj_images(const std::string& outdir); // helperobj/images.cpp
 void write_license(const std::string& outdir);          // license/license.cpp
 void write_home(const std::string& outdir);             // home/home.cpp
 void write_main(const std::string& outdir);             // main/main.cpp
+void write_crskater(const std::string& outdir);         // crskater/crskater.cpp
 void write_options(const std::string& outdir);          // options/options.cpp
 void write_skater(const std::string& outdir);           // skater/skater.cpp
 void write_costume(const std::string& outdir);          // costume/costume.cpp: costume/, faces/

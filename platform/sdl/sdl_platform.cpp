@@ -342,6 +342,16 @@ struct sdl_video final : video_service {
         return cursor_count;
     }
 
+    void show_window(bool shown, bool maximised) override {
+        if (!window) return;
+        if (!shown) {
+            SDL_HideWindow(window);
+            return;
+        }
+        SDL_ShowWindow(window);
+        if (maximised) SDL_MaximizeWindow(window);
+        SDL_RaiseWindow(window);
+    }
     void set_idle_priority(bool) override {
         // Lowering the priority could not be undone without privileges; the inactive loop
         // sleeps between pumps instead.

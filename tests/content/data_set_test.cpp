@@ -8,6 +8,7 @@
 #include "app/tunables.h"
 #include "app/tunables/camera.h"
 #include "app/tunables/display.h"
+#include "app/tunables/skater.h"
 #include "engine/model/body.h"
 #include "engine/model/lwo.h"
 #include "engine/model/zed.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/seq.h"
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
+#include "flow/state.h"
 #include "platform/bytes.h"
 #include "tests/support/fatal_capture.h"
 
@@ -355,6 +357,102 @@ TEST_F(data_set, menu_scenes_hold_their_buttons_on_screen_at_the_end_of_the_intr
         dir_set("config");
         override_load();
     }
+}
+
+// The create-skater scene holds every object of the screen's rows (the other body types
+// are shown on the skater2.lwo node) and the objects the screen finds by name; at the end of
+// its introduction the photo plane spans 128 units round the handles' place, and the photo
+// and the face preview stand where the crop-drag and eyedropper settings expect them.
+TEST_F(data_set, create_skater_scene_holds_its_buttons_and_matches_its_settings) {
+    std::string err;
+    tree* root = load("crskater", "crskater.lws", &err);
+    ASSERT_EQ(err, "");
+    std::map<std::string, tree*> by_body;
+    std::map<std::string, tree*> by_name;
+    tree* cam = nullptr;
+    walk(root, [&](tree* n) {
+        if (n->treeflags & Camera) cam = n;
+        if (const body* b = body_of(n)) by_body[b->name] = n;
+        by_name[n->name] = n;
+    });
+    ASSERT_NE(cam, nullptr);
+    int rows = 0;
+    for (const button_row& row : buttontable) {
+        if (!row.object || row.state != st_createskater) continue;
+        ++rows;
+        const std::string o = row.object;
+        if (o == "skater3.lwo" || o == "skater4.lwo" || o == "skater5.lwo") continue;
+        EXPECT_EQ(by_body.count(o), 1u) << o << " is not in the scene";
+    }
+    EXPECT_EQ(rows, 34);
+    for (const char* o : {"butexit.lwo", "skirt.lwo", "movemain.lwo", "movecrop.lwo",
+                          "facebrdr.lwo", "eyedrop.lwo", "eyedrop2.lwo"})
+        EXPECT_EQ(by_body.count(o), 1u) << o;
+    for (const char* n : {"loconull", "bodheadingnull"}) EXPECT_EQ(by_name.count(n), 1u) << n;
+    ASSERT_EQ(by_body.count("movemain.lwo"), 1u);
+    ASSERT_EQ(by_body.count("movecenter.lwo"), 1u);
+    ASSERT_EQ(by_body.count("facebrdr.lwo"), 1u);
+
+    const int introend = screen_introend(st_createskater);
+    // The code loops the face-edit objects' animations while a face is edited: they must stand
+    // still over the whole scene, or they would fly about under the mouse.
+    const char* face_edit[] = {
+        "moverotleft.lwo", "moverotright.lwo", "movemain.lwo",   "movecrop.lwo",   "facebrdr.lwo",
+        "mvcrpbrdr.lwo",   "butbody.lwo",      "butskin.lwo",    "buthair.lwo",    "butcaly.lwo",
+        "eyedrop.lwo",     "eyedrop2.lwo",     "movecenter.lwo", "movelefttop.lwo"};
+    int first = 0, last = 0;
+    seq_getstendframes(by_body["movemain.lwo"], &first, &last);
+    std::map<std::string, vec> at_first;
+    evaluate(root, first);
+    for (const char* o : face_edit)
+        if (by_body.count(o)) at_first[o] = by_body[o]->pos;
+    for (int f : {introend, last}) {
+        evaluate(root, f);
+        for (const char* o : face_edit) {
+            if (!by_body.count(o)) continue;
+            const vec p = by_body[o]->pos;
+            EXPECT_TRUE(p.x == at_first[o].x && p.y == at_first[o].y && p.z == at_first[o].z)
+                << o << " moves by frame " << f;
+        }
+    }
+    EXPECT_LT(first, introend);
+    EXPECT_GT(last, introend);
+    evaluate(root, introend);
+    tree* photo = by_body["movemain.lwo"];
+    body b = bodies[photo->bodyid];
+    body_bounds(&b);
+    EXPECT_NEAR(b.boxmax.x - b.boxmin.x, 128, 1e-3);
+    EXPECT_NEAR(b.boxmax.y - b.boxmin.y, 128, 1e-3);
+    EXPECT_GE(mat_index(b, "movemain"), 0);
+    tree* centre = by_body["movecenter.lwo"];
+    EXPECT_NEAR(centre->pos.x, photo->pos.x, 1e-3);
+    EXPECT_NEAR(centre->pos.y, photo->pos.y, 1e-3);
+    EXPECT_LT(centre->pos.z, photo->pos.z) << "the handles stand in front of the photo";
+    // A point of the scene on the 640 x 480 screen, as the game projects it.
+    const float zoom = cam->zoom;
+    auto screen = [&](const tree* n, float dx, float dy, float& sx, float& sy) {
+        const float z = n->pos.z - cam->pos.z;
+        sx = 320 + 320 * (n->pos.x + dx - cam->pos.x) * 0.75f * zoom / z;
+        sy = 240 - 240 * (n->pos.y + dy - cam->pos.y) * zoom / z;
+    };
+    float sx, sy, ex, ey;
+    screen(photo, 0, 0, sx, sy);
+    EXPECT_NEAR(sx, movebutcentx, 0.5f);
+    EXPECT_NEAR(sy, movebutcenty, 0.5f);
+    // movebutratx crop units per screen unit: the photo's half width is 64 of them.
+    screen(photo, 64, -64, ex, ey);
+    EXPECT_NEAR((ex - sx) * movebutratx, 64, 0.5f);
+    EXPECT_NEAR((ey - sy) * movebutraty, -64, 0.5f);
+    tree* preview = by_body["facebrdr.lwo"];
+    body pb = bodies[preview->bodyid];
+    body_bounds(&pb);
+    screen(preview, pb.boxmin.x, pb.boxmax.y, sx, sy);
+    screen(preview, pb.boxmax.x, pb.boxmin.y, ex, ey);
+    EXPECT_NEAR(sx, cropdx0, 0.5f);
+    EXPECT_NEAR(ex, cropdx1, 0.5f);
+    EXPECT_NEAR(sy, cropdy0, 0.5f);
+    EXPECT_NEAR(ey, cropdy1, 0.5f);
+    tree_free(root);
 }
 
 // The fly-ins and exits are short, so they must not jump: from one frame to the next of the

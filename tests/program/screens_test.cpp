@@ -1,5 +1,5 @@
 // The program's list of screens: each built screen sits in its own state with its buttons'
-// handlers, and a screen moved out of flow still behaves as the placeholder did.
+// handlers.
 #include "program/screens.h"
 
 #include "app/paths.h"
@@ -9,7 +9,6 @@
 #include "engine/render/display.h"
 #include "flow/frame_overlays.h"
 #include "flow/menus.h"
-#include "flow/placeholder.h"
 #include "flow/ripple.h"
 #include "flow/screen.h"
 #include "flow/state.h"
@@ -25,9 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
-#include <vector>
 
 namespace {
 
@@ -128,35 +125,14 @@ TEST_F(ScreenList, AMovieStateWithoutItsMovieMovesOn) {
 }
 
 TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
-    for (button_slot slot :
-         {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
-          bh_options_printformat, bh_options_detail, bh_compintro_click, bh_performance_click})
+    for (button_slot slot : {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
+                             bh_options_printformat, bh_options_detail, bh_compintro_click,
+                             bh_performance_click, bh_createskater_click, bh_createskater_hover})
         EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
     // The kiss-and-cry's only handler would be the scrapbook's snapshot.
-    for (button_slot slot : {bh_createskater_click, bh_createskater_hover, bh_createroutine_click,
-                             bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
+    for (button_slot slot :
+         {bh_createroutine_click, bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
         EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
-}
-
-TEST_F(ScreenList, TheCreateSkaterScreenDrawsThePlaceholder) {
-    constexpr int W = 320, H = 200;
-    ASSERT_TRUE(software_display_open(W, H));
-    auto frame = [] { return software_display_frame(W, H); };
-
-    drawcursor = 0;
-    state_request(st_createskater);
-    ASSERT_EQ(state_tick(), 1);
-    EXPECT_EQ(drawcursor, 1);
-    const std::vector<std::uint16_t> shown = frame();
-    placeholder_screen_update(st_createskater);
-    EXPECT_EQ(shown, frame());
-    // Leaving releases nothing and the next state starts as usual.
-    state_request(st_scrapbook);
-    state_tick();
-    EXPECT_EQ(curstate, st_scrapbook);
-    EXPECT_NE(frame(), shown); // the next placeholder names its own state
-
-    software_display_close();
 }
 
 } // namespace

@@ -126,6 +126,10 @@ std::vector<lws_motion_key> button_keys(const menu_screen& m, const menu_timing&
         return k;
     };
     std::vector<lws_motion_key> keys;
+    if (b.still) {
+        for (int f : {t.first, t.introend, t.last}) keys.push_back(key(f, 0, 0));
+        return keys;
+    }
     if (start > t.first) keys.push_back(key(t.first, button_in_x, button_in_z));
     keys.push_back(key(start, button_in_x, button_in_z));
     keys.push_back(key(arrive, 0, 0));
@@ -292,8 +296,8 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
         write_floor(dir);
     }
 
-    write_glam(dir, m.glam_side);
-    {
+    if (m.glam) {
+        write_glam(dir, m.glam_side);
         lws_motion_key a = lws_key_at(t.first, m.glam_x, m.glam_y, m.glam_z, 0, 0, -30);
         lws_motion_key b = lws_key_at(m.introend, m.glam_x, m.glam_y, m.glam_z);
         a.tension = b.tension = 1;
@@ -336,6 +340,10 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
             button_face(b.face).write_tga(dir + "/" + stem + ".tga");
         }
         s.items.push_back(object_at(b.object, button_keys(m, t, b, i, count)));
+        ++entries;
+    }
+    for (const lws_item& it : m.extras) {
+        s.items.push_back(it);
         ++entries;
     }
 

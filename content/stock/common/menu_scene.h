@@ -4,6 +4,7 @@
 // Each screen's source file holds its table; this file turns a table into the folder's
 // scene, objects and textures.
 #include "content/stock/common/canvas.h"
+#include "content/writers/lws_writer.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct menu_button {
     const char* face;   // text on its face ("\n" splits lines)
     float x, y;         // centre, scene units, in the button plane
     float w, h;         // size; the face texture is 256 x 64, so 4 : 1 looks right
+    // Stands in its place from the first frame to the last (a button whose animation the code
+    // restarts and loops must not fly).
+    bool still = false;
 };
 
 struct menu_camera_key {
@@ -32,8 +36,12 @@ struct menu_screen {
     const char* title; // title plate text (title.lwo), or null
     float title_x, title_y, title_w, title_h;
     float glam_x, glam_y, glam_z, glam_side; // the movie medallion
+    bool glam = true;                        // false: a screen without a texture movie
     bool skater;
     float skater_x, skater_z, skater_heading; // she stands on the floor at y = 14.5
+    // Top-level objects of the screen's own, written by its source file, placed after the
+    // buttons.
+    std::vector<lws_item> extras;
 };
 
 // A click on a screen-changing button swells it for 600 ms; then this screen's exit and the
