@@ -2,6 +2,7 @@
 // The face editing of the create-skater screen, apart from the scene: the crop rectangle and
 // its nine handles, the cropped face (a 64 x 64 picture), the eyedropper's pick, the face
 // rotation and body type steps, the turntable and what a scan becomes.
+#include "game/skater/face_size.h"
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,6 @@ struct face_photo {
     int height = 0;
     bool empty() const { return pixels.empty(); }
 };
-
-constexpr int face_size = 64; // the face buffer is face_size x face_size
 
 // The crop rectangle in 1/128ths of the photograph (cropsx0 ... cropsy1).
 struct crop_rect {

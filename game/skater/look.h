@@ -15,6 +15,7 @@
 // After any change of colour or crop it calls look_apply_costume or face_compose, then
 // look_put_back. Every other screen that shows the skater goes through look_on_scene.
 #include "app/tokens.h"
+#include "game/skater/face_size.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -118,7 +119,6 @@ void face_rotate(float p, float q, int degrees, float cu, float cv, float* u, fl
 
 // ---- face photograph ------------------------------------------------------------------------
 
-constexpr int face_size = 64;
 struct face_photo_t {
     std::uint8_t* bgr = nullptr; // mem_alloc; null: the skater wears the star's face
     int width = 0, height = 0;
