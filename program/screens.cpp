@@ -8,6 +8,7 @@
 #include "flow/ripple.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
+#include "game/editor/editor.h"
 #include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
@@ -23,7 +24,7 @@ constexpr const screen_ops* screen_list[] = {
     /*  0 home          */ &home_screen,
     /*  1 activities    */ &activities_screen,
     /*  2 createskater  */ &createskater_screen,
-    /*  3 createroutine */ nullptr,
+    /*  3 createroutine */ &createroutine_screen,
     /*  4 scrapbook     */ nullptr,
     /*  5 regionals     */ &regionals_screen,
     /*  6 sectionals    */ &sectionals_screen,

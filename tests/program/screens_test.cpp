@@ -12,6 +12,7 @@
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
+#include "game/editor/editor.h"
 #include "game/rink/rink.h"
 #include "game/skater/createskater.h"
 #include "tests/engine/render/software_display.h"
@@ -51,6 +52,7 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
     const entry built[] = {{st_home, &home_screen},
                            {st_activities, &activities_screen},
                            {st_createskater, &createskater_screen},
+                           {st_createroutine, &createroutine_screen},
                            {st_regionals, &regionals_screen},
                            {st_sectionals, &sectionals_screen},
                            {st_nationals, &nationals_screen},
@@ -69,12 +71,12 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
 }
 
 TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
-    for (button_slot slot : {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
-                             bh_options_printformat, bh_options_detail, bh_compintro_click})
-        EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
     for (button_slot slot :
-         {bh_createskater_click, bh_createskater_hover, bh_createroutine_click, bh_scrapbook_click,
-          bh_performance_click, bh_kissandcry_click, bh_awards_click})
+         {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
+          bh_options_printformat, bh_options_detail, bh_compintro_click, bh_createroutine_click})
+        EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
+    for (button_slot slot : {bh_createskater_click, bh_createskater_hover, bh_scrapbook_click,
+                             bh_performance_click, bh_kissandcry_click, bh_awards_click})
         EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
 }
 
