@@ -247,7 +247,8 @@ void editor_init() {
         b.boxmin.x = b.boxmin.y = b.boxmin.z = -10000;
         b.boxmax.x = b.boxmax.y = b.boxmax.z = 10000;
     }
-    jukebox_start_now(clock_ticks());
+    // A rink change keeps the tune playing where it is.
+    if (!rinkchange) jukebox_start_now(clock_ticks());
     rinkchange = 0;
     ed.butsave = node_of_body("butsave.lwo");
 }

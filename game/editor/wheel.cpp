@@ -77,10 +77,10 @@ void wheel_model_offsets(float x, float* off0, float* off5) {
     const float w = static_cast<float>(numslots) * slotfactor;
     if (x > w / 4) {
         *off0 = x + crack0lo;
-        *off5 = x + crack5lo;
+        *off5 = crack5lo;
     } else {
         *off0 = x + crack0hi;
-        *off5 = x + crack5hi;
+        *off5 = crack5hi;
     }
 }
 

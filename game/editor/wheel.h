@@ -23,7 +23,8 @@ void wheel_turn_to(int slot);
 void wheel_category(const char* name);
 // Once per frame: advances a turn and returns the wheel's offset, which also becomes wheelsx.
 float wheel_position();
-// The x offsets of the two wheel models for an offset x.
+// The x offsets of the two wheel models for an offset x: the first model moves with the wheel,
+// the second (its copy, parented to it) sits one wheel's width to one side or the other.
 void wheel_model_offsets(float x, float* off0, float* off5);
 
 // One pixel of a slot picture darkened in its layout (material format bits): every colour

@@ -6,9 +6,15 @@
 #include "app/paths.h"
 #include "app/tunables.h"
 #include "app/tunables/sound.h"
+#include "content/writers/smf.h"
 #include "content/writers/text_files.h"
 #include "engine/texture/material.h"
 #include "flow/sprites.h"
+#include "media/midi.h"
+#include "platform/audio.h"
+#include "platform/headless/headless.h"
+#include "platform/midi.h"
+#include "platform/platform.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +167,52 @@ TEST_F(jukebox_fixture, an_unwritable_list_is_not_extended) {
     EXPECT_TRUE(jukebox_add(home + "/new.mid"));
     EXPECT_EQ(tunecount, 2);
     EXPECT_EQ(tune, 1); // the last tune of the list
+}
+
+TEST_F(jukebox_fixture, a_file_the_synthesiser_cannot_play_leaves_the_game_silent) {
+    if (!midi_soundfont_path()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    audio_service* saved_audio = plat().audio;
+    midi_service* saved_midi = plat().midi;
+    plat().audio = headless_audio_create();
+    plat().midi = fluidsynth_midi_create(plat().audio);
+    domusic = 1;
+    ASSERT_EQ(midi_init(), 1);
+    tunes("good.mid,GOOD,1\n");
+    smf_track t;
+    t.tempo(0, 120);
+    t.note(0, 480, 0, 60, 100);
+    std::vector<std::uint8_t> song = smf_write(480, {t});
+    std::string home = test_temp_dir();
+    std::ofstream(root + "/sound/good.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(song.data()),
+               static_cast<std::streamsize>(song.size()));
+    jukebox_play(0);
+    EXPECT_EQ(midi_state(), midi_playing);
+    // Half a song, and text with the right name: each refused with a notice, the music off.
+    std::ofstream(home + "/cut.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(song.data()),
+               static_cast<std::streamsize>(song.size() / 2));
+    write_text_file(home + "/words.mid", "not music at all");
+    int tunes_before = tunecount;
+    for (const char* n : {"/cut.mid", "/words.mid"}) {
+        const int boxes = headless_box_count();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(jukebox_add(home + n)) << n;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("not a Standard MIDI file"), std::string::npos) << n << err;
+        EXPECT_EQ(headless_box_count(), boxes + 1) << n;
+        EXPECT_EQ(midi_state(), midi_none) << n;
+        EXPECT_EQ(tune, tunecount - 1);
+    }
+    EXPECT_EQ(tunecount, tunes_before + 2);
+    // A good tune plays again afterwards.
+    jukebox_play(0);
+    EXPECT_EQ(midi_state(), midi_playing);
+    midi_close();
+    delete plat().midi;
+    plat().midi = saved_midi;
+    delete plat().audio;
+    plat().audio = saved_audio;
 }
 
 } // namespace

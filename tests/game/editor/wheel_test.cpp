@@ -131,18 +131,30 @@ TEST_F(wheel_fixture, the_position_moves_by_a_smooth_step_and_wraps) {
         wheelslot = c.slot;
         EXPECT_NEAR(wheel_position(), c.x, 1e-6f) << c.slot;
     }
+    // With the negative slot factor the scenes use (W = -10), a turn past either end of the
+    // strip is brought back onto it.
+    slotfactor = -1;
+    struct {
+        int target;
+        float x;
+    } turns[] = {{0, 0}, {9, -9}, {-2, -8}, {12, -2}, {10, -10}};
+    for (auto& c : turns) {
+        wheel = {c.target, c.target, 1};
+        wheelslot = 0;
+        EXPECT_NEAR(wheel_position(), c.x, 1e-5f) << c.target;
+    }
 }
 
 TEST_F(wheel_fixture, the_models_take_the_low_or_high_crack) {
     numslots = 8;
-    slotfactor = 1; // W = 8, W / 4 = 2
+    slotfactor = -10; // W = -80, W / 4 = -20
     crack0lo = 0.5f;
-    crack5lo = -0.25f;
+    crack5lo = -80;
     crack0hi = 3;
-    crack5hi = -4;
+    crack5hi = 80;
     struct {
         float x, off0, off5;
-    } cases[] = {{2.5f, 3.0f, 2.25f}, {2.0f, 5.0f, -2.0f}, {-6.0f, -3.0f, -10.0f}};
+    } cases[] = {{0, 0.5f, -80}, {-19.5f, -19, -80}, {-20, -17, 80}, {-70, -67, 80}};
     for (auto& c : cases) {
         float a = 0, b = 0;
         wheel_model_offsets(c.x, &a, &b);
