@@ -112,6 +112,24 @@ tree* node_of_body(const char* name) {
     return found;
 }
 
+// A node by its own name (any case), or null: the scene or the skater tree may lack it.
+tree* node_named(const char* name) {
+    tree* found = nullptr;
+    if (!scene_root) return nullptr;
+    struct finder {
+        static void walk(tree* t, const char* n, tree** out) {
+            if (*out) return;
+            if (!strcasecmp(t->name, n)) {
+                *out = t;
+                return;
+            }
+            for (int i = 0; i < t->nchild; ++i) walk(t->children[i], n, out);
+        }
+    };
+    finder::walk(scene_root, name, &found);
+    return found;
+}
+
 void load_from_dialog() {
     std::string path;
     if (!file_dialog_open_lower(seq_filter, 1, "routine", path)) return;
@@ -219,11 +237,11 @@ void editor_init() {
     ed.butcaly = node_of_body("butcaly.lwo");
     ed.wheel0 = node_of_body("wheel00.lwo");
     ed.wheel5 = node_of_body("wheel05.lwo");
-    ed.camera = tree_find_root("mastercam");
-    ed.loconull = tree_find_root("loconull");
+    ed.camera = node_named("mastercam");
+    ed.loconull = node_named("loconull");
     ed.green = node_of_body("timer green length.lwo");
     ed.red = node_of_body("timer red position.lwo");
-    ed.bodheading = tree_find_root("bodheadingnull");
+    ed.bodheading = node_named("bodheadingnull");
     find_title_display();
     refresh();
     program_set_playback(0, 0);
