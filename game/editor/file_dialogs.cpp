@@ -41,11 +41,18 @@ bool show(const file_dialog_request& r, std::string& path) {
 } // namespace
 
 std::string file_dialog_lower_path(const std::string& path) {
-    std::string lower = path;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    auto lower = [](std::string s, size_t from) {
+        for (size_t i = from; i < s.size(); ++i)
+            if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+        return s;
+    };
     std::error_code ec;
-    return std::filesystem::is_regular_file(lower, ec) ? lower : path;
+    // The whole path, or else the file's name alone (the folders above it may have capitals
+    // that the player's system keeps).
+    const size_t cut = path.find_last_of('/');
+    for (const std::string& c : {lower(path, 0), lower(path, cut == std::string::npos ? 0 : cut)})
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    return path;
 }
 
 bool file_dialog_open_lower(const file_filter* filters, int nfilters, const char* dir,
