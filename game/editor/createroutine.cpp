@@ -459,8 +459,8 @@ void editor_restore_favourite() {
 
 void editor_seek(int x640) {
     const int frame = timer_frame_at(x640);
-    if (frame < 0) return;
-    program_set_playback(0, frame);
+    if (frame >= rout_totframes) return;
+    program_set_playback(0, frame); // left of the timer: the program's start
     seek_music();
 }
 

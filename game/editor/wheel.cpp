@@ -123,9 +123,9 @@ float timer_map(int v, float lo, float hi) {
 
 int timer_frame_at(int x640) {
     const float span = static_cast<float>(rightneedle - leftneedle);
-    if (span == 0) return -1;
-    const float f = static_cast<float>(x640 - leftneedle) * max_program_frames / span;
-    const int frame = static_cast<int>(f);
-    rout_curframe = frame;
-    return frame < rout_totframes ? frame : -1;
+    // A timer of no width: every click lies past the program.
+    const float f = span == 0 ? max_program_frames
+                              : static_cast<float>(x640 - leftneedle) * max_program_frames / span;
+    rout_curframe = static_cast<int>(f);
+    return rout_curframe;
 }

@@ -36,6 +36,6 @@ void slot_pictures_update();
 
 // v of 0 ... 3600 frames mapped onto lo ... hi.
 float timer_map(int v, float lo, float hi);
-// The timer click at x (640 units): the frame under it; -1 when it lies at or past the
-// program's end.
+// The timer click at x (640 units): the frame under it (leftneedle ... rightneedle spans 0 ...
+// 3600; left of the timer it is negative), which also becomes rout_curframe.
 int timer_frame_at(int x640);

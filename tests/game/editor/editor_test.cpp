@@ -176,8 +176,11 @@ TEST_F(editor_fixture, a_timer_click_seeks_inside_the_program_only) {
     EXPECT_EQ(changemilli, static_cast<int>(45 * 33.33333f));
     EXPECT_EQ(skater_tree->children[0]->prog, &program.entries[1]);
     changemilli = 7;
-    editor_seek(95); // past the end: nothing
+    editor_seek(90); // at the end: nothing
     EXPECT_EQ(changemilli, 7);
+    editor_seek(-20); // left of the timer: from the start
+    EXPECT_EQ(changemilli, 0);
+    EXPECT_EQ(skater_tree->children[0]->prog, &program.entries[0]);
 }
 
 } // namespace

@@ -224,11 +224,11 @@ TEST_F(wheel_fixture, the_timer_maps_frames_and_clicks) {
     rightneedle = 460; // 10 frames a unit
     rout_totframes = 900;
     struct {
-        int x, frame, cur;
-    } cases[] = {{100, 0, 0}, {145, 450, 450}, {189, 890, 890}, {190, -1, 900}, {400, -1, 3000}};
+        int x, frame;
+    } cases[] = {{100, 0}, {145, 450}, {189, 890}, {190, 900}, {400, 3000}, {90, -100}};
     for (auto& c : cases) {
         EXPECT_EQ(timer_frame_at(c.x), c.frame) << c.x;
-        EXPECT_EQ(rout_curframe, c.cur) << c.x;
+        EXPECT_EQ(rout_curframe, c.frame) << c.x;
     }
 }
 
