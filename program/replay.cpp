@@ -425,21 +425,38 @@ void fall_count(std::string& out) {
 }
 
 // "0 dialog DEVICE XRES YRES" or "0 dialog close": the answer of the start-up dialog.
+// "dialog PATH" or "dialog cancel" at any frame: the answer of the next file dialog (a
+// relative PATH is taken from the starting directory).
+bool dialog_answers_file(const replay_line& l) {
+    return l.args.size() == 1 && l.args[0] != "close";
+}
+
 std::string check_dialog(const replay_line& l) {
     int v;
+    if (dialog_answers_file(l)) return {};
     if (l.args.size() == 1 && l.args[0] == "close") return {};
     if (l.args.size() == 3 && parse_int(l.args[0], v) && v >= 0 && parse_int(l.args[1], v) &&
         v > 0 && parse_int(l.args[2], v) && v > 0)
         return {};
-    return "use: 0 dialog DEVICE XRES YRES | 0 dialog close";
+    return "use: 0 dialog DEVICE XRES YRES | 0 dialog close | dialog PATH | dialog cancel";
+}
+
+int dialog_phase(const replay_line& l) {
+    return dialog_answers_file(l) ? rp_frame_start : rp_startup;
 }
 
 bool act_dialog(const replay_line& l) {
-    if (l.args[0] == "close")
+    if (dialog_answers_file(l)) {
+        if (l.args[0] == "cancel")
+            headless_file_dialog_cancel();
+        else
+            headless_file_dialog_answer(replay_path(l.args[0]).c_str());
+    } else if (l.args[0] == "close") {
         headless_dialog_close();
-    else
+    } else {
         headless_dialog_answer(std::atoi(l.args[0].c_str()), std::atoi(l.args[1].c_str()),
                                std::atoi(l.args[2].c_str()));
+    }
     return true;
 }
 
@@ -457,12 +474,21 @@ bool act_scan(const replay_line& l) {
     }
     if (headless_scan_answer_file(replay_path(l.args[0]).c_str())) return true;
     replay_error(l, "cannot read the bitmap " + l.args[0]);
-    return false;
-}
+    // A file dialog the game showed with no answer waiting: a script error at that frame.
+    bool file_dialogs_answered(int frame) {
+        const char* title = "";
+        if (headless_file_dialogs_unanswered(&title) == 0) return true;
+        std::fprintf(stderr,
+                     "replay: frame %d: a file dialog (\"%s\") with no dialog line waiting\n",
+                     frame, title);
+        std::fflush(stderr);
+        exit_code = 2;
+        return false;
+    }
 
-// --- the tables -----------------------------------------------------------------------
+    // --- the tables -----------------------------------------------------------------------
 
-// clang-format off
+    // clang-format off
 //    verb        phase           check              act
 constexpr replay_verb verbs[] = {
     {"key",      rp_frame_start, check_key,         act_key},
@@ -510,19 +536,19 @@ constexpr replay_value values[] = {
     {"rivalname2",  [](std::string& o) { rival_name_text(1, o); }},
     {"rivalname3",  [](std::string& o) { rival_name_text(2, o); }},
 };
-// clang-format on
+    // clang-format on
 
-const replay_verb* find_verb(const std::string& name) {
-    for (const replay_verb& v : verbs)
-        if (name == v.name) return &v;
-    return nullptr;
-}
+    const replay_verb* find_verb(const std::string& name) {
+        for (const replay_verb& v : verbs)
+            if (name == v.name) return &v;
+        return nullptr;
+    }
 
-const replay_value* find_value(const std::string& name) {
-    for (const replay_value& v : values)
-        if (name == v.name) return &v;
-    return nullptr;
-}
+    const replay_value* find_value(const std::string& name) {
+        for (const replay_value& v : values)
+            if (name == v.name) return &v;
+        return nullptr;
+    }
 
 } // namespace
 
@@ -554,6 +580,7 @@ void replay_error(const replay_line& line, const std::string& what) {
 bool replay_load(const char* path) {
     lines.clear();
     next_frame_events.clear();
+    headless_file_dialogs_reset();
     active_end = 0;
     loaded = false;
     exit_code = 0;
@@ -604,7 +631,8 @@ bool replay_load(const char* path) {
         if (!v) return bad("unknown verb '" + l.verb + "'");
         std::string why = v->check ? v->check(l) : std::string();
         if (!why.empty()) return bad(why);
-        if (v->phase == rp_startup && (l.relative || l.offset != 0))
+        l.phase = l.verb == "dialog" ? dialog_phase(l) : v->phase;
+        if (l.phase == rp_startup && (l.relative || l.offset != 0))
             return bad(l.verb + " belongs to frame 0");
         lines.push_back(l);
     }
@@ -620,7 +648,7 @@ bool replay_startup() {
     for (size_t i = 0; i < active_end; ++i) {
         replay_line& l = lines[i];
         const replay_verb* v = find_verb(l.verb);
-        if (l.done || v->phase != rp_startup) continue;
+        if (l.done || l.phase != rp_startup) continue;
         l.done = true;
         if (v->act && !v->act(l)) return false;
     }
@@ -635,7 +663,7 @@ bool replay_frame_start(int frame) {
     for (size_t i = 0; i < active_end; ++i) {
         replay_line& l = lines[i];
         const replay_verb* v = find_verb(l.verb);
-        if (l.done || v->phase != rp_frame_start || l.frame > frame) continue;
+        if (l.done || l.phase != rp_frame_start || l.frame > frame) continue;
         l.done = true;
         if (!v->act(l)) return false;
     }
@@ -644,10 +672,11 @@ bool replay_frame_start(int frame) {
 
 bool replay_frame_end(int frame) {
     if (!loaded) return true;
+    if (!file_dialogs_answered(frame)) return false;
     for (size_t i = 0; i < active_end; ++i) {
         replay_line& l = lines[i];
         const replay_verb* v = find_verb(l.verb);
-        if (l.done || v->phase != rp_frame_end || l.frame > frame) continue;
+        if (l.done || l.phase != rp_frame_end || l.frame > frame) continue;
         if (l.verb == "await") {
             std::string got;
             if (value_holds(l.args[0], l.args[1], got)) {

@@ -3,7 +3,8 @@
 // from 1 ("+N" is N frames after the line before; after an await, after the frame at which
 // it was met). Input verbs act at the start of their frame, before input is polled; shot,
 // expect, await and quit act after their frame is complete. Lines at frame 0 answer
-// start-up dialogs.
+// start-up dialogs; "dialog PATH" and "dialog cancel" queue the answer of the next file
+// dialog at the start of their frame.
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct replay_line {
     std::string verb;
     std::vector<std::string> args;
     bool done = false;
+    int phase = rp_frame_start; // the verb's, unless its form says otherwise (dialog)
 };
 
 // A verb's check runs at load time (return an error text, empty for fine); its action runs

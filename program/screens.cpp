@@ -9,6 +9,7 @@
 #include "flow/ripple.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
+#include "game/editor/editor.h"
 #include "game/performance/kissandcry.h"
 #include "game/performance/performance.h"
 #include "game/rink/rink.h"
@@ -40,7 +41,7 @@ constexpr const screen_ops* screen_list[] = {
     /*  0 home          */ &home_screen,
     /*  1 activities    */ &activities_screen,
     /*  2 createskater  */ &createskater_screen,
-    /*  3 createroutine */ nullptr,
+    /*  3 createroutine */ &createroutine_screen,
     /*  4 scrapbook     */ nullptr,
     /*  5 regionals     */ &regionals_screen,
     /*  6 sectionals    */ &sectionals_screen,

@@ -1,9 +1,14 @@
 // The move catalogue and the program at the stock data set's size: reading and merging 100
 // move scenes of a 60-bone skater (the start-up step), and recomputing the availability of
-// every wheel slot after a change (the routine editor's step), by program length.
+// every wheel slot after a change (the routine editor's step), by program length; and the
+// same step on the stock catalogue itself with a program of 100 seconds, which the editor
+// runs after every add or delete and must finish well inside a frame.
+#include "app/config.h"
 #include "app/paths.h"
 #include "app/tunables.h"
+#include "app/tunables/display.h"
 #include "app/tunables/routine.h"
+#include "app/tunables/sound.h"
 #include "content/writers/lwo_writer.h"
 #include "content/writers/lws_writer.h"
 #include "content/writers/text_files.h"
@@ -154,6 +159,45 @@ void BM_refresh_availability(benchmark::State& state) {
     release();
 }
 BENCHMARK(BM_refresh_availability)->Arg(0)->Arg(30)->Arg(75)->Unit(benchmark::kMillisecond);
+
+// The stock data set's catalogue (built beside the benchmark) under its own configuration, with
+// the star's routine repeated up to 100 seconds (3000 frames).
+void BM_refresh_availability_stock(benchmark::State& state) {
+    const std::string data = std::string(RINK_BINARY_DIR_BUILT) + "/data";
+    if (!std::filesystem::exists(data + "/routine/lwsfiles.txt")) {
+        state.SkipWithError("no stock data set: build the data target first");
+        return;
+    }
+    tunables_reset();
+    data_root_set(data.c_str());
+    for (const char* f : {"config.txt", "config2.txt", "config3.txt"}) config_apply(f);
+    dosound = domusic = 0;
+    catalogue_read();
+    seqlist_read();
+    const int favourite = program.count;
+    std::vector<int> moves_in(favourite);
+    for (int i = 0; i < favourite; ++i) moves_in[i] = program.entries[i].seq;
+    program_set_count(0);
+    // Whole moves only: a take-off keeps its landing.
+    for (int i = 0; program.count + 2 < max_program_entries; i = (i + 1) % favourite) {
+        program.entries[program.count++] = {moves_in[i], 1, nullptr, {}, 0, 0, 0};
+        program_set_playback(0, 0);
+        if (rout_totframes >= 3000 && !move_is_takeoff(moves_in[i])) break;
+    }
+    program_set_playback(0, 0);
+    state.counters["program_frames"] = rout_totframes;
+    state.counters["entries"] = program.count;
+    int available = 0;
+    for (auto _ : state) {
+        available = program_refresh_availability();
+        benchmark::DoNotOptimize(available);
+    }
+    state.counters["slots"] = numslots;
+    state.counters["available"] = available;
+    program_set_count(0);
+    release();
+}
+BENCHMARK(BM_refresh_availability_stock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,9 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 void pump_gtk() {
@@ -70,6 +73,47 @@ struct gtk_dialog_service final : dialog_service {
         gtk_widget_destroy(dialog);
         pump_gtk();
         return started;
+    }
+
+    bool file_dialog(const file_dialog_request& request, char* path, int size) override {
+        if (!gtk_ready() || !path || size <= 0) return false;
+        const bool save = request.kind == fd_save;
+        GtkWidget* dialog = gtk_file_chooser_dialog_new(
+            request.title, nullptr,
+            save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+            GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        gtk_file_chooser_set_local_only(chooser, TRUE);
+        if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (request.folder && *request.folder)
+            gtk_file_chooser_set_current_folder(chooser, request.folder);
+        for (int i = 0; i < request.nfilters; ++i) {
+            GtkFileFilter* f = gtk_file_filter_new();
+            gtk_file_filter_set_name(f, request.filters[i].name);
+            // The patterns match without regard to case, as on the system the files come from.
+            gtk_file_filter_add_pattern(f, request.filters[i].pattern);
+            std::string upper = request.filters[i].pattern;
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            gtk_file_filter_add_pattern(f, upper.c_str());
+            gtk_file_chooser_add_filter(chooser, f);
+        }
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+        gtk_window_present_with_time(GTK_WINDOW(dialog), GDK_CURRENT_TIME);
+        bool chosen = false;
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+            if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+                std::size_t n = std::strlen(name);
+                if (n > static_cast<std::size_t>(size) - 1) n = static_cast<std::size_t>(size) - 1;
+                std::memcpy(path, name, n);
+                path[n] = '\0';
+                g_free(name);
+                chosen = true;
+            }
+        }
+        gtk_widget_destroy(dialog);
+        pump_gtk();
+        return chosen;
     }
 };
 

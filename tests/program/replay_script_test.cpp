@@ -1,11 +1,14 @@
 // Reading replay scripts: what a script may say, and the line a bad one is refused at.
 #include "program/replay.h"
+
+#include "platform/dialogs.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -146,6 +149,78 @@ TEST(ReplayScript, AFolderOrAMissingFileIsNoScript) {
     load_result r = load_text("1 quit\n");
     EXPECT_TRUE(r.ok) << r.err;
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// Runs fn with stderr going to a file, and gives back what was printed.
+std::string stderr_of(const std::function<void()>& fn) {
+    std::string errfile = test_temp_dir() + "/stderr.txt";
+    std::fflush(stderr);
+    int saved = dup(2);
+    std::FILE* f = std::fopen(errfile.c_str(), "w");
+    dup2(fileno(f), 2);
+    fn();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(f);
+    std::ifstream in(errfile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The next file dialog as the headless twin answers it: the path, or "(cancel)".
+std::string next_file_dialog() {
+    file_dialog_request r;
+    r.title = "Load a File";
+    char path[64];
+    return headless_dialogs()->file_dialog(r, path, sizeof path) ? std::string(path)
+                                                                 : std::string("(cancel)");
+}
+
+TEST(ReplayScript, DialogLinesAnswerTheFileDialogsInTurn) {
+    // The device dialog's forms stay at frame 0; a file dialog's answer may come at any frame.
+    const struct {
+        const char* script;
+        const char* message;
+    } refused[] = {
+        {"5 dialog 0 640 480\n", "1: dialog belongs to frame 0"},
+        {"5 dialog close\n", "1: dialog belongs to frame 0"},
+        {"5 dialog a.seq b.seq\n", "1: use: 0 dialog DEVICE XRES YRES"},
+        {"5 dialog\n", "1: use: 0 dialog DEVICE XRES YRES"},
+    };
+    for (const auto& c : refused) {
+        load_result r = load_text(c.script);
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_NE(r.err.find(std::string("script.txt:") + c.message), std::string::npos)
+            << c.script << r.err;
+    }
+
+    load_result r = load_text("0 dialog /data/first.seq\n+3 dialog cancel\n+0 dialog mine.mid\n"
+                              "9 quit\n");
+    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_TRUE(replay_startup());
+    ASSERT_TRUE(replay_frame_start(1));
+    EXPECT_EQ(next_file_dialog(), "/data/first.seq");
+    EXPECT_EQ(next_file_dialog(), "(cancel)"); // the frame-3 lines are not queued yet
+    std::string err = stderr_of([] { EXPECT_FALSE(replay_frame_end(1)); });
+    EXPECT_NE(err.find("replay: frame 1: a file dialog (\"Load a File\") with no dialog line"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(replay_exit_code(), 2);
+
+    // Answered in order; a relative path comes from the starting directory.
+    r = load_text("3 dialog cancel\n+0 dialog mine.mid\n9 quit\n");
+    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_TRUE(replay_startup());
+    for (int f = 1; f <= 3; ++f) ASSERT_TRUE(replay_frame_start(f));
+    EXPECT_EQ(next_file_dialog(), "(cancel)");
+    std::string got = next_file_dialog();
+    EXPECT_EQ(got.substr(0, 1), "/");
+    EXPECT_EQ(got.substr(got.size() - 9), "/mine.mid");
+    EXPECT_TRUE(replay_frame_end(3));
+    EXPECT_EQ(replay_exit_code(), 0);
+    headless_file_dialogs_reset();
 }
 
 } // namespace

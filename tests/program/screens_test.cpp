@@ -13,6 +13,7 @@
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
+#include "game/editor/editor.h"
 #include "game/performance/kissandcry.h"
 #include "game/performance/performance.h"
 #include "game/rink/rink.h"
@@ -54,6 +55,7 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
     const entry built[] = {{st_home, &home_screen},
                            {st_activities, &activities_screen},
                            {st_createskater, &createskater_screen},
+                           {st_createroutine, &createroutine_screen},
                            {st_regionals, &regionals_screen},
                            {st_sectionals, &sectionals_screen},
                            {st_nationals, &nationals_screen},
@@ -125,13 +127,13 @@ TEST_F(ScreenList, AMovieStateWithoutItsMovieMovesOn) {
 }
 
 TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
-    for (button_slot slot : {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
-                             bh_options_printformat, bh_options_detail, bh_compintro_click,
-                             bh_performance_click, bh_createskater_click, bh_createskater_hover})
+    for (button_slot slot :
+         {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
+          bh_options_printformat, bh_options_detail, bh_compintro_click, bh_performance_click,
+          bh_createskater_click, bh_createskater_hover, bh_createroutine_click})
         EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
     // The kiss-and-cry's only handler would be the scrapbook's snapshot.
-    for (button_slot slot :
-         {bh_createroutine_click, bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
+    for (button_slot slot : {bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
         EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
 }
 

@@ -30,6 +30,7 @@ struct recording_dialogs final : dialog_service {
         if (start) choice = answer;
         return start;
     }
+    bool file_dialog(const file_dialog_request&, char*, int) override { return false; }
 };
 
 struct quit_recorder final : video_service {
