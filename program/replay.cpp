@@ -474,21 +474,23 @@ bool act_scan(const replay_line& l) {
     }
     if (headless_scan_answer_file(replay_path(l.args[0]).c_str())) return true;
     replay_error(l, "cannot read the bitmap " + l.args[0]);
-    // A file dialog the game showed with no answer waiting: a script error at that frame.
-    bool file_dialogs_answered(int frame) {
-        const char* title = "";
-        if (headless_file_dialogs_unanswered(&title) == 0) return true;
-        std::fprintf(stderr,
-                     "replay: frame %d: a file dialog (\"%s\") with no dialog line waiting\n",
-                     frame, title);
-        std::fflush(stderr);
-        exit_code = 2;
-        return false;
-    }
+    return false;
+}
 
-    // --- the tables -----------------------------------------------------------------------
+// A file dialog the game showed with no answer waiting: a script error at that frame.
+bool file_dialogs_answered(int frame) {
+    const char* title = "";
+    if (headless_file_dialogs_unanswered(&title) == 0) return true;
+    std::fprintf(stderr, "replay: frame %d: a file dialog (\"%s\") with no dialog line waiting\n",
+                 frame, title);
+    std::fflush(stderr);
+    exit_code = 2;
+    return false;
+}
 
-    // clang-format off
+// --- the tables -----------------------------------------------------------------------
+
+// clang-format off
 //    verb        phase           check              act
 constexpr replay_verb verbs[] = {
     {"key",      rp_frame_start, check_key,         act_key},
@@ -536,19 +538,19 @@ constexpr replay_value values[] = {
     {"rivalname2",  [](std::string& o) { rival_name_text(1, o); }},
     {"rivalname3",  [](std::string& o) { rival_name_text(2, o); }},
 };
-    // clang-format on
+// clang-format on
 
-    const replay_verb* find_verb(const std::string& name) {
-        for (const replay_verb& v : verbs)
-            if (name == v.name) return &v;
-        return nullptr;
-    }
+const replay_verb* find_verb(const std::string& name) {
+    for (const replay_verb& v : verbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
 
-    const replay_value* find_value(const std::string& name) {
-        for (const replay_value& v : values)
-            if (name == v.name) return &v;
-        return nullptr;
-    }
+const replay_value* find_value(const std::string& name) {
+    for (const replay_value& v : values)
+        if (name == v.name) return &v;
+    return nullptr;
+}
 
 } // namespace
 
