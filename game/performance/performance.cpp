@@ -10,6 +10,7 @@
 #include "app/tunables/competition.h"
 #include "app/tunables/frame.h"
 #include "app/tunables/performance.h"
+#include "app/tunables/routine.h"
 #include "app/tunables/skater.h"
 #include "app/tunables/sound.h"
 #include "app/window.h"
@@ -232,9 +233,10 @@ void performance_update() {
     screen_tick();
 
     if (program.count == 0 || !ps.skater->playing) {
-        // A competition round that has been skated is judged, as its Return button leads.
+        // A competition round that has been skated is judged, as its Return button leads, and
+        // so is a try-out from the routine editor, whose kiss-and-cry leads back there.
         if (performanceend)
-            state_request(compete ? st_kissandcry : rink_followon());
+            state_request(compete || page3 ? st_kissandcry : rink_followon());
         else
             restart_program();
     }
