@@ -1,6 +1,7 @@
 // The routine editor in whole-game runs on the stock data set: a program of the player's own
 // built on the wheel from three categories, saved and loaded back through the file dialogs,
 // tried on the rink and judged, and back to the editor; and a tune added to the jukebox.
+#include "content/writers/smf.h"
 #include "tests/replay/run_game.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,36 @@ TEST(EditorProgram, BuiltSavedLoadedTriedAndBackToTheEditor) {
     // data set.
     EXPECT_EQ(moves_of(read_all(user_folder_for(data) + "/routine/default.seq")), moves);
     EXPECT_FALSE(fs::exists(data + "/routine/default.seq"));
+}
+
+// "Add Music To Jukebox" with a MIDI file of the player's: it is copied into the user folder's
+// sound/ under its upper-cased name, and tunes.txt there gains its line.
+TEST(EditorProgram, AddMusicToJukeboxCopiesTheTuneAndListsIt) {
+    std::string data = make_minimal_data("state 1\nstate2 1\n");
+    std::string dir = fs::path(data).parent_path().string();
+    smf_track t;
+    t.tempo(0, 120);
+    for (int i = 0; i < 8; ++i) t.note(static_cast<std::uint32_t>(i) * 96, 90, 0, 60 + i, 90);
+    const std::vector<std::uint8_t> song = smf_write(96, {t});
+    std::ofstream(dir + "/Waltz.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(song.data()),
+               static_cast<std::streamsize>(song.size()));
+    std::string script = to_the_editor;
+    script += "+0 dialog " + dir +
+              "/Waltz.mid\n"
+              "+0 click-on import.lwo\n"
+              "+30 quit\n";
+    write_file(dir + "/music.txt", script);
+    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "music.txt"}, dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string user = user_folder_for(data);
+    EXPECT_EQ(read_all(user + "/sound/WALTZ.MID"), std::string(song.begin(), song.end()));
+    const std::string tunes = read_all(user + "/routine/tunes.txt");
+    EXPECT_NE(tunes.find("WALTZ.MID,WALTZ,1"), std::string::npos) << tunes;
+    // The stock list is untouched, and the player's list still holds every stock tune.
+    const std::string stock = read_all(data + "/routine/tunes.txt");
+    EXPECT_EQ(stock.find("WALTZ.MID"), std::string::npos);
+    EXPECT_EQ(tunes.substr(0, stock.size()), stock);
 }
 
 } // namespace
