@@ -258,6 +258,7 @@ void createskater_click(int code, tree* node) {
         if (createskater_calls.snapshot_costume) createskater_calls.snapshot_costume();
     } else if (is("butload.lwo")) {
         if (createskater_calls.load_costume) createskater_calls.load_costume(code);
+        ownfacephoto = face_photo.bgr ? 1 : 0;
     } else if (is("butsave.lwo")) {
         if (createskater_calls.save_costume) createskater_calls.save_costume(code);
     } else if (is("butskirt.lwo") || is("butleot.lwo") || is("butacess.lwo") ||
