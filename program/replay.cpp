@@ -414,6 +414,9 @@ void spray_count(std::string& out) {
 void drop_count(std::string& out) {
     out = std::to_string(performance_drop_count());
 }
+void own_face_photo(std::string& out) {
+    out = std::to_string(ownfacephoto);
+}
 void clean_landings(std::string& out) {
     out = std::to_string(landings().clean);
 }
@@ -525,6 +528,7 @@ constexpr replay_value values[] = {
     {"mark7",         mark<7>},
     {"mark8",         mark<8>},
     {"cleanlandings", clean_landings},
+    {"ownfacephoto",  own_face_photo},
     {"stumbles",      stumble_count},
     {"falls",         fall_count},
     {"spray",         spray_count},

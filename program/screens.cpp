@@ -3,13 +3,16 @@
 // into its state. An empty entry shows the state's placeholder.
 #include "program/screens.h"
 
+#include "engine/model/image.h"
 #include "flow/frame_overlays.h"
 #include "flow/game_hooks.h"
 #include "flow/menus.h"
 #include "flow/ripple.h"
+#include "flow/screen.h"
 #include "flow/state.h"
 #include "game/competition/competition.h"
 #include "game/editor/editor.h"
+#include "game/editor/file_dialogs.h"
 #include "game/performance/kissandcry.h"
 #include "game/performance/performance.h"
 #include "game/rink/rink.h"
@@ -17,9 +20,13 @@
 #include "game/routine/program.h"
 #include "game/skater/createskater.h"
 #include "game/skater/look.h"
+#include "game/skater/look_calls.h"
 #include "media/movie.h"
 
+#include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -74,9 +81,97 @@ constexpr game_hooks_t game_hooks_list = {
     .skater_menu_look = look_on_scene,
 };
 
+// What the create-skater screen takes from the skater's look, its costume files and the file
+// dialogs. The scrapbook's snapshot is not built yet.
+constexpr file_filter costume_filter[] = {{"costume files", "*.cos"}};
+
+// The name of a file the dialog chose in the costume folder.
+std::string chosen_name(const std::string& path) {
+    char name[path_max] = {};
+    path_basename(name, path.c_str());
+    return name;
+}
+
+void costume_load_event(int event) {
+    if (event > 2) {
+        costume_load("default.cos", scenescreen.scene, curstate);
+        return;
+    }
+    std::string path;
+    if (file_dialog_open_lower(costume_filter, 1, "costume", path))
+        costume_load(chosen_name(path).c_str(), scenescreen.scene, curstate);
+}
+
+void costume_save_event(int event) {
+    if (event > 2) {
+        costume_save("default.cos");
+        return;
+    }
+    std::string path;
+    if (file_dialog_save(costume_filter, 1, "costume", path))
+        costume_save(chosen_name(path).c_str());
+}
+
+// The four costume buttons: left click (1) forward, right click (2) back.
+void costume_button(const char* object, int code) {
+    const bool back = code == 2;
+    auto is = [object](const char* n) { return !std::strcmp(object, n); };
+    if (is("butskirt.lwo"))
+        look_change(look_skirt, back ? choice_op::previous : choice_op::next);
+    else if (is("butleot.lwo"))
+        look_change(look_leotard, back ? choice_op::previous_design : choice_op::next_design);
+    else if (is("butacess.lwo"))
+        look_change(look_leotard, back ? choice_op::previous_variant : choice_op::next_variant);
+    else if (is("butskate.lwo"))
+        look_change(look_boots, back ? choice_op::previous : choice_op::next);
+}
+
+// Composes a picture into the look entry whose texture has the given name.
+void compose_into(const std::uint8_t* bgr, int width, int height, const char* texture) {
+    for (look_group& g : look_groups)
+        for (look_entry& e : g.entries)
+            if (!std::strcmp(e.texture, texture)) {
+                look_compose(bgr, width, height, e);
+                return;
+            }
+}
+
+bool open_face_dialog(const char* const* filters, int nfilters, char* path, int size) {
+    file_filter f[4] = {};
+    const int n = nfilters < 4 ? nfilters : 4;
+    for (int i = 0; i < n; ++i) f[i] = {filters[2 * i], filters[2 * i + 1]};
+    std::string chosen;
+    if (!file_dialog_open_lower(f, n, "faces", chosen)) return false;
+    std::snprintf(path, static_cast<std::size_t>(size), "%s", chosen.c_str());
+    return true;
+}
+
+const createskater_calls_t createskater_calls_list = {
+    .load_scripts = look_load_scripts,
+    .release_scripts = look_release_scripts,
+    .release_saved_copies = look_release_saved,
+    .apply_costume = look_apply_costume,
+    .globaltotexture = look_put_back,
+    .sizetexmat = compose_into,
+    .put_texture = look_put_direct,
+    .body_type = [] { return look_body_type; },
+    .set_body_type = [](int type) { look_body_type = type; },
+    .load_body_types = look_load_body_types,
+    .apply_body_type = [] { look_apply_body_type(scenescreen.scene, curstate); },
+    .apply_face_rotation = look_apply_face_rotation,
+    .restore_star_colours = look_restore_star_colours,
+    .load_costume = costume_load_event,
+    .save_costume = costume_save_event,
+    .costume_click = costume_button,
+    .leotard_step_back = [] { look_change(look_leotard, choice_op::previous); },
+    .open_dialog_lower = open_face_dialog,
+    .snapshot_costume = nullptr,
+};
+
 } // namespace
 
 void screens_install() {
+    createskater_calls = createskater_calls_list;
     state_install(screen_list);
     game_hooks = game_hooks_list;
     movie_hooks.request_state = state_request;

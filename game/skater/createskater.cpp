@@ -17,7 +17,9 @@
 #include "engine/scene/tree.h"
 #include "flow/frame_overlays.h"
 #include "flow/screen.h"
+#include "game/performance/performance.h"
 #include "game/skater/faceedit.h"
+#include "game/skater/look.h"
 #include "game/skater/look_calls.h"
 #include "media/midi.h"
 #include "media/sfx.h"
@@ -29,7 +31,6 @@
 #include <iterator>
 
 createskater_calls_t createskater_calls;
-face_photo facephoto;
 
 namespace {
 
@@ -48,7 +49,7 @@ constexpr const char* face_edit_objects[] = {
 struct createskater_state {
     std::uint16_t* backdrop = nullptr;
     int backdropw = 0, backdroph = 0;
-    std::uint8_t* face = nullptr; // face_size squared, 24-bit
+    std::uint8_t* face = nullptr; // the look's face buffer while the screen runs
     crop_handle handles[crop_handle_count] = {};
     tree* handlenodes[crop_handle_count] = {};
     tree* heading = nullptr; // bodheadingNull
@@ -97,8 +98,8 @@ void face_edit_animations(bool run) {
 
 // The crop into the face buffer and on into the head texture.
 void compose_face(bool full) {
-    if (facephoto.empty() || !cs.face) return;
-    face_compose(facephoto, crop_now(), full, cs.face);
+    if (!face_photo.bgr || !cs.face) return;
+    face_compose(face_photo.bgr, face_photo.width, face_photo.height, crop_now(), full, cs.face);
     if (!full) cs.redraw = redraw_start;
     if (createskater_calls.sizetexmat)
         createskater_calls.sizetexmat(cs.face, face_size, face_size, "head");
@@ -119,9 +120,10 @@ void place_handles() {
 }
 
 void take_face_in() {
-    if (facephoto.empty()) return;
+    ownfacephoto = face_photo.bgr ? 1 : 0;
+    if (!face_photo.bgr) return;
     if (createskater_calls.put_texture)
-        createskater_calls.put_texture(facephoto.pixels.data(), facephoto.width, facephoto.height,
+        createskater_calls.put_texture(face_photo.bgr, face_photo.width, face_photo.height,
                                        "movemain.lwo", "movemain");
     compose_face(true);
     put_back();
@@ -130,12 +132,16 @@ void take_face_in() {
 // The scanner's own window has the screen meanwhile; the input devices are taken back after.
 void scan_face() {
     if (domusic) midi_pause();
-    facephoto = {};
+    face_photo_drop();
     platform_services& p = plat();
     if (p.video) p.video->show_window(false, false);
     scan_picture pic;
     const bool got = p.scanner && p.scanner->scan(pic);
-    facephoto = face_from_scan(got ? &pic : nullptr, xres, yres);
+    const face_picture scanned = face_from_scan(got ? &pic : nullptr, xres, yres);
+    face_photo.bgr = static_cast<std::uint8_t*>(mem_alloc(scanned.pixels.size()));
+    std::memcpy(face_photo.bgr, scanned.pixels.data(), scanned.pixels.size());
+    face_photo.width = scanned.width;
+    face_photo.height = scanned.height;
     input_reacquire();
     if (p.video) p.video->show_window(true, !usegdi);
     take_face_in();
@@ -153,10 +159,10 @@ void load_face() {
         char name[path_max];
         path_basename(name, path);
         if (std::uint8_t* px = image_load(name, &w, &h)) {
-            facephoto.width = w;
-            facephoto.height = h;
-            facephoto.pixels.assign(px, px + static_cast<std::size_t>(w) * h * 3);
-            mem_free(px);
+            face_photo_drop();
+            face_photo.bgr = px;
+            face_photo.width = w;
+            face_photo.height = h;
         }
     }
     input_reacquire();
@@ -168,7 +174,8 @@ void load_face() {
 void restore_star() {
     if (createskater_calls.set_body_type) createskater_calls.set_body_type(0);
     if (createskater_calls.release_saved_copies) createskater_calls.release_saved_copies();
-    facephoto = {};
+    face_photo_drop();
+    ownfacephoto = 0;
     {
         dir_scope in("routine");
         int w = 0, h = 0;
@@ -243,7 +250,7 @@ void createskater_click(int code, tree* node) {
     } else if (is("butscan.lwo")) {
         scan_face();
     } else if (is("butbook.lwo")) {
-        if (!facephoto.empty()) {
+        if (face_photo.bgr) {
             for (const char* r : {"moverotleft.lwo", "moverotright.lwo"})
                 if (tree* t = tree_find_body(r)) t->visible = 0;
             cs.snapshot = 3;
@@ -251,6 +258,7 @@ void createskater_click(int code, tree* node) {
         if (createskater_calls.snapshot_costume) createskater_calls.snapshot_costume();
     } else if (is("butload.lwo")) {
         if (createskater_calls.load_costume) createskater_calls.load_costume(code);
+        ownfacephoto = face_photo.bgr ? 1 : 0;
     } else if (is("butsave.lwo")) {
         if (createskater_calls.save_costume) createskater_calls.save_costume(code);
     } else if (is("butskirt.lwo") || is("butleot.lwo") || is("butacess.lwo") ||
@@ -280,7 +288,8 @@ void init() {
         cs.handlenodes[i] = t;
         if (t) t->visible = 1;
     }
-    cs.face = static_cast<std::uint8_t*>(mem_alloc_zeroed(face_size * face_size * 3));
+    cs.face = face_buffer;
+    std::memset(face_buffer, 0, sizeof face_buffer);
     place_handles();
     if (scenescreen.scene) scenescreen.scene->pos.y -= 14.5f; // onto the shadow plane
     if (createskater_calls.load_scripts) createskater_calls.load_scripts();
@@ -292,6 +301,7 @@ void init() {
     if (createskater_calls.load_body_types) createskater_calls.load_body_types();
     apply_body_type();
     if (createskater_calls.load_costume) createskater_calls.load_costume(3);
+    ownfacephoto = face_photo.bgr ? 1 : 0;
     cs.snapshot = 0;
     cs.spin = 2;
     cs.lastmx = globalmx640;
@@ -301,7 +311,7 @@ void init() {
 
 void update() {
     if (cs.snapshot < 5 && cs.snapshot > 0) {
-        if (--cs.snapshot == 1 && !facephoto.empty()) {
+        if (--cs.snapshot == 1 && face_photo.bgr) {
             cs.snapshot = 0;
             for (const char* r : {"moverotleft.lwo", "moverotright.lwo"})
                 if (tree* t = tree_find_body(r)) t->visible = 1;
@@ -337,8 +347,8 @@ void update() {
 
 void exit() {
     if (createskater_calls.save_costume) createskater_calls.save_costume(3);
+    ownfacephoto = face_photo.bgr ? 1 : 0;
     if (cs.backdrop) mem_free(cs.backdrop);
-    if (cs.face) mem_free(cs.face);
     cs.backdrop = nullptr;
     cs.face = nullptr;
     if (createskater_calls.release_scripts) createskater_calls.release_scripts();

@@ -88,15 +88,16 @@ void crop_drag(crop_rect& r, const crop_handle& h, int x, int y) {
     drag_edge(r.y0, r.y1, h.hy, y);
 }
 
-void face_compose(const face_photo& photo, const crop_rect& r, bool full, std::uint8_t* face) {
-    const int w = photo.width, h = photo.height;
+void face_compose(const std::uint8_t* bgr, int width, int height, const crop_rect& r, bool full,
+                  std::uint8_t* face) {
+    const int w = width, h = height;
     int sx = w * r.x0 / 128, sy = h * r.y0 / 128;
     int sw = w * r.x1 / 128 - sx, sh = h * r.y1 / 128 - sy;
     sx = std::clamp(sx, 0, w - 1);
     sy = std::clamp(sy, 0, h - 1);
     sw = std::clamp(sw, 1, w - sx);
     sh = std::clamp(sh, 1, h - sy);
-    const std::uint8_t* src = photo.pixels.data();
+    const std::uint8_t* src = bgr;
     if (!full) {
         for (int j = 0; j < face_size; ++j)
             for (int i = 0; i < face_size; ++i) {
@@ -152,8 +153,8 @@ void turntable_step(float& heading, float& spin, float framescale) {
     if (std::abs(static_cast<int>(spin)) > 2) spin -= spin * framescale / 60.0f;
 }
 
-face_photo face_from_scan(const scan_picture* pic, int xres, int yres) {
-    face_photo out;
+face_picture face_from_scan(const scan_picture* pic, int xres, int yres) {
+    face_picture out;
     if (pic && !pic->rows.empty() && !pic->compressed) {
         if (pic->bits != 24) fatal("Error", "only 24bit scanning is allowed");
         const int stride = scan_row_stride(pic->width, 24);

@@ -9,7 +9,7 @@
 struct scan_picture;
 
 // A 24-bit picture, blue, green, red per pixel, top row first.
-struct face_photo {
+struct face_picture {
     std::vector<std::uint8_t> pixels;
     int width = 0;
     int height = 0;
@@ -44,7 +44,12 @@ void crop_drag(crop_rect& r, const crop_handle& h, int x, int y);
 // The crop of the photograph scaled into the face buffer (face_size squared, 3 bytes a
 // pixel): full quality resamples in two passes, first across then down, averaging the
 // pixels each output pixel covers; quick quality takes the nearest pixel.
-void face_compose(const face_photo& photo, const crop_rect& r, bool full, std::uint8_t* face);
+void face_compose(const std::uint8_t* bgr, int width, int height, const crop_rect& r, bool full,
+                  std::uint8_t* face);
+inline void face_compose(const face_picture& photo, const crop_rect& r, bool full,
+                         std::uint8_t* face) {
+    face_compose(photo.pixels.data(), photo.width, photo.height, r, full, face);
+}
 
 // The face-buffer pixel under the mouse when it lies within the eyedropper rectangle
 // [dx0, dx1] x [dy0, dy1] (640 x 480 units); false outside it.
@@ -63,4 +68,4 @@ void turntable_step(float& heading, float& spin, float framescale);
 // What a scan gives the face: the picture's rows in top-down order, or a white 320 x 200
 // picture when there was none, it was compressed, or it is larger than the screen (xres x
 // yres). A picture of another depth than 24 bits ends the program.
-face_photo face_from_scan(const scan_picture* pic, int xres, int yres);
+face_picture face_from_scan(const scan_picture* pic, int xres, int yres);

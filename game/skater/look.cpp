@@ -12,6 +12,7 @@
 #include "engine/texture/texture.h"
 #include "flow/state.h"
 #include "game/routine/catalogue.h"
+#include "game/skater/faceedit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -423,62 +424,10 @@ void face_photo_drop() {
     face_photo = face_photo_t{};
 }
 
-namespace {
-
-// Two passes of area-weighted resampling: rows first, then columns.
-void resample_two_pass(const std::uint8_t* src, int sw, int x0, int y0, int cw, int ch,
-                       std::uint8_t* dst) {
-    std::vector<float> mid(static_cast<std::size_t>(face_size) * ch * 3);
-    const float fx = static_cast<float>(cw) / face_size;
-    for (int y = 0; y < ch; ++y)
-        for (int x = 0; x < face_size; ++x) {
-            float a = x * fx, b = a + fx, acc[3] = {0, 0, 0}, wsum = 0;
-            for (int s = static_cast<int>(a); s < cw && s < b; ++s) {
-                float w = std::min<float>(b, s + 1) - std::max<float>(a, s);
-                if (w <= 0) continue;
-                const std::uint8_t* p = src + (static_cast<std::size_t>(y0 + y) * sw + x0 + s) * 3;
-                for (int c = 0; c < 3; ++c) acc[c] += w * p[c];
-                wsum += w;
-            }
-            for (int c = 0; c < 3; ++c)
-                mid[(static_cast<std::size_t>(y) * face_size + x) * 3 + c] =
-                    wsum > 0 ? acc[c] / wsum : 0;
-        }
-    const float fy = static_cast<float>(ch) / face_size;
-    for (int x = 0; x < face_size; ++x)
-        for (int y = 0; y < face_size; ++y) {
-            float a = y * fy, b = a + fy, acc[3] = {0, 0, 0}, wsum = 0;
-            for (int s = static_cast<int>(a); s < ch && s < b; ++s) {
-                float w = std::min<float>(b, s + 1) - std::max<float>(a, s);
-                if (w <= 0) continue;
-                for (int c = 0; c < 3; ++c)
-                    acc[c] += w * mid[(static_cast<std::size_t>(s) * face_size + x) * 3 + c];
-                wsum += w;
-            }
-            for (int c = 0; c < 3; ++c)
-                dst[(y * face_size + x) * 3 + c] =
-                    static_cast<std::uint8_t>(wsum > 0 ? acc[c] / wsum + 0.5f : 0);
-        }
-}
-
-} // namespace
-
 void face_compose(bool full) {
     if (!face_photo.bgr) return;
-    const int w = face_photo.width, h = face_photo.height;
-    int x0 = clamp(w * cropsx0 / 128, 0, w - 1), y0 = clamp(h * cropsy0 / 128, 0, h - 1);
-    int x1 = clamp(w * cropsx1 / 128, x0 + 1, w), y1 = clamp(h * cropsy1 / 128, y0 + 1, h);
-    const int cw = x1 - x0, ch = y1 - y0;
-    if (full) {
-        resample_two_pass(face_photo.bgr, w, x0, y0, cw, ch, face_buffer);
-    } else {
-        for (int y = 0; y < face_size; ++y)
-            for (int x = 0; x < face_size; ++x) {
-                const int sx = x0 + x * cw / face_size, sy = y0 + y * ch / face_size;
-                std::memcpy(face_buffer + (y * face_size + x) * 3,
-                            face_photo.bgr + (static_cast<std::size_t>(sy) * w + sx) * 3, 3);
-            }
-    }
+    face_compose(face_photo.bgr, face_photo.width, face_photo.height,
+                 crop_rect{cropsx0, cropsy0, cropsx1, cropsy1}, full, face_buffer);
     look_compose(face_buffer, face_size, face_size, head_entry());
 }
 

@@ -129,8 +129,8 @@ TEST(CreateSkaterCrop, MouseMapsOntoHandlePositionsThroughTheDragSettings) {
 }
 
 // A photo whose pixel (x, y) is (x, y, 7) as blue, green, red.
-face_photo ramp(int w, int h) {
-    face_photo p;
+face_picture ramp(int w, int h) {
+    face_picture p;
     p.width = w;
     p.height = h;
     for (int y = 0; y < h; ++y)
@@ -249,7 +249,7 @@ TEST(CreateSkaterScan, OversizedFailedOrCompressedScansBecomeWhite) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const scan_picture pic = scanned(c.w, c.h, 24, c.compressed);
-        const face_photo f = face_from_scan(c.none ? nullptr : &pic, 640, 480);
+        const face_picture f = face_from_scan(c.none ? nullptr : &pic, 640, 480);
         ASSERT_EQ(f.width, c.want_w);
         ASSERT_EQ(f.height, c.want_h);
         ASSERT_EQ(f.pixels.size(), static_cast<std::size_t>(c.want_w) * c.want_h * 3);
