@@ -15,7 +15,7 @@ bool setup_keys_read(const std::string& path, setup_keys& keys);
 // must be absolute); "" when there is no home folder either.
 std::string config_home();
 
-// The setting's file: <config>/<part 1>/<part 2>/<part 3>/InstallPath. "" when a part is empty
+// The setting's file: <config>/<key 1>/<key 2>/<key 3>/InstallPath. "" when a key is empty
 // or is no folder name ("." and "..", or with a "/"), or there is no configuration folder.
 std::string install_path_file(const std::string& config, const setup_keys& keys);
 // The installation path (the folder holding data/): the setting file's first line, without

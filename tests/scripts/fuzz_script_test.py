@@ -3,14 +3,13 @@
 reads their logs and keeps what they find; and whole runs on a made-up build whose "fuzzer"
 is a small script that behaves like libFuzzer's -jobs mode. Usage: fuzz_script_test.py
 <source-root>"""
-import importlib.machinery
-import importlib.util
 import json
 import os
 import subprocess
 import sys
 import tempfile
 import textwrap
+import types
 import unittest
 
 SCRIPT = None
@@ -18,10 +17,11 @@ fuzz = None
 
 
 def load_script(path):
-    loader = importlib.machinery.SourceFileLoader("fuzz_script", path)
-    spec = importlib.util.spec_from_loader("fuzz_script", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # The script has no .py ending, so it is run as the body of a fresh module.
+    module = types.ModuleType("fuzz_script")
+    module.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
