@@ -8,6 +8,7 @@
 #include "app/tunables/camera.h"
 #include "app/tunables/display.h"
 #include "app/tunables/skater.h"
+#include "content/stock/common/studio.h"
 #include "engine/model/body.h"
 #include "engine/model/image.h"
 #include "engine/model/texbuild.h"
@@ -179,18 +180,7 @@ int sheet_verb(int argc, char** argv) {
     }
     // As on the rink: loconull carries the skater's scale.
     loco->scalemul = {skaterscale, skaterscale, skaterscale, 1};
-    tree* cam = tree_new(0, -1);
-    cam->treeflags = Camera;
-    cam->zoom = 3.2f;
-    std::snprintf(cam->name, sizeof cam->name, "bcamera");
-    linkchildtoparent(cam, scene_root);
-    camera_add(cam);
-    camattach = 0;
-    cammode = 2;
-    curlwscam = 0;
-    light_set_ambient(255, 255, 255, 0.45f);
-    ndirlights = 0;
-    light_add(255, 250, 240, 0.8f, 0.4f, -0.8f, 0.45f);
+    tree* cam = studio_camera(scene_root, {0.45f, 0.8f, 0.4f, -0.8f, 0.45f});
 
     int start = 0, end = 0;
     seq_getstendframes(skater, &start, &end);

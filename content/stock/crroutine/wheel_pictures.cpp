@@ -5,6 +5,7 @@
 #include "app/tunables/camera.h"
 #include "app/tunables/display.h"
 #include "app/tunables/skater.h"
+#include "content/stock/common/studio.h"
 #include "engine/model/body.h"
 #include "engine/render/display.h"
 #include "engine/render/pipeline.h"
@@ -197,18 +198,7 @@ std::vector<move_picture> render_move_pictures(const std::string& outdir,
 
     scene_root = tree_new(8, -1);
     std::snprintf(scene_root->name, sizeof scene_root->name, "wheel pictures");
-    tree* cam = tree_new(0, -1);
-    cam->treeflags = Camera;
-    cam->zoom = 3.2f;
-    std::snprintf(cam->name, sizeof cam->name, "bcamera");
-    linkchildtoparent(cam, scene_root);
-    camera_add(cam);
-    camattach = 0;
-    cammode = 2;
-    curlwscam = 0;
-    light_set_ambient(255, 255, 255, 0.5f);
-    ndirlights = 0;
-    light_add(255, 250, 240, 0.85f, 0.3f, -0.7f, 0.65f);
+    tree* cam = studio_camera(scene_root, {0.5f, 0.85f, 0.3f, -0.7f, 0.65f});
 
     const pose_print glide = glide_pose(scenes);
     for (size_t i = 0; i < scenes.size(); ++i) {

@@ -1,0 +1,25 @@
+#include "content/stock/common/studio.h"
+
+#include "app/tunables.h"
+#include "app/tunables/camera.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/light.h"
+#include "engine/scene/tree.h"
+
+#include <cstdio>
+
+tree* studio_camera(tree* root, const studio_light& light) {
+    tree* cam = tree_new(0, -1);
+    cam->treeflags = Camera;
+    cam->zoom = 3.2f;
+    std::snprintf(cam->name, sizeof cam->name, "bcamera");
+    linkchildtoparent(cam, root);
+    camera_add(cam);
+    camattach = 0;
+    cammode = 2;
+    curlwscam = 0;
+    light_set_ambient(255, 255, 255, light.ambient);
+    ndirlights = 0;
+    light_add(255, 250, 240, light.key, light.x, light.y, light.z);
+    return cam;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A studio for pictures of the skater drawn with the game's own renderer when the data set is
+// built (the wheel's slot pictures, rinkdata's contact sheets): a code camera under the root,
+// made current, and white ambient light with one warm key light.
+struct tree;
+
+struct studio_light {
+    float ambient;      // white ambient strength
+    float key, x, y, z; // the key light's strength and direction
+};
+
+// Adds the camera (zoom 3.2) under root, makes it the current camera and sets the lights.
+tree* studio_camera(tree* root, const studio_light& light);
