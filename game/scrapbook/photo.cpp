@@ -163,8 +163,9 @@ void print_picture(const std::uint8_t* picture, int width, int height) {
                     &top_down[static_cast<std::size_t>(y) * print_width * 3], print_width * 3);
     std::string error;
     if (!printer->print(page, "Rinkside photo", error)) {
+        // A refused job is the print system's trouble, not the game's: say so and play on.
         warn("the photo could not be printed: %s", error.c_str());
-        fatal("Error", "ouch");
+        notify("Error", "ouch");
     }
 }
 

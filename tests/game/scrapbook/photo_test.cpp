@@ -55,11 +55,13 @@ struct recording_messages final : message_service {
 // A printer in a chosen state that keeps what it was given.
 struct recording_printer final : printer_service {
     printer_state state = printer_state::ready;
+    bool refuse = false; // the print system turns the job down
     std::vector<print_bitmap> pages;
     printer_state find() override { return state; }
-    bool print(const print_bitmap& page, const char*, std::string&) override {
+    bool print(const print_bitmap& page, const char*, std::string& error) override {
         pages.push_back(page);
-        return true;
+        if (refuse) error = "client-error-document-format-not-supported";
+        return !refuse;
     }
 };
 
@@ -236,24 +238,30 @@ TEST_F(PhotoTest, PrintingAPageSendsTheStretchedCanvasBottomUp) {
         int format;
         printer_state state;
         std::size_t pages;
-        std::size_t boxes;
+        const char* box; // the one message shown, or none
+        bool refuse = false;
     };
+    // A job the print system refuses is told and the game goes on (the fatal hook of these
+    // tests would throw).
     for (const print_case& c :
-         {print_case{1, printer_state::ready, 1, 0}, print_case{0, printer_state::ready, 1, 0},
-          print_case{1, printer_state::none, 0, 0},
-          print_case{1, printer_state::no_bitmaps, 0, 1}}) {
+         {print_case{1, printer_state::ready, 1, nullptr},
+          print_case{0, printer_state::ready, 1, nullptr},
+          print_case{1, printer_state::none, 0, nullptr},
+          print_case{1, printer_state::no_bitmaps, 0, "Printer cannot print bitmaps"},
+          print_case{1, printer_state::ready, 1, "ouch", true}}) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " state " << int(c.state));
         recording_printer printer;
         printer.state = c.state;
+        printer.refuse = c.refuse;
         plat().printer = &printer;
         messages.boxes.clear();
         printformat = c.format;
         photo_print("kis00001.jpg");
         ASSERT_EQ(printer.pages.size(), c.pages);
-        ASSERT_EQ(messages.boxes.size(), c.boxes);
-        if (c.boxes) {
+        ASSERT_EQ(messages.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
             EXPECT_EQ(messages.boxes[0].caption, "Error");
-            EXPECT_EQ(messages.boxes[0].text, "Printer cannot print bitmaps");
+            EXPECT_EQ(messages.boxes[0].text, c.box);
         }
         if (!c.pages) continue;
         const print_bitmap& page = printer.pages[0];
