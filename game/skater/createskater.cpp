@@ -194,6 +194,21 @@ void restore_star() {
     apply_face_rotation();
 }
 
+// After a costume file was read: with its photograph the frame shows it and the handles stand
+// on its crop; without one the star's look came back, and the face editing stops with it.
+void after_costume_load() {
+    ownfacephoto = face_photo.bgr ? 1 : 0;
+    if (!face_photo.bgr) {
+        face_edit_animations(false);
+        cs.redraw = 0;
+        return;
+    }
+    if (createskater_calls.put_texture)
+        createskater_calls.put_texture(face_photo.bgr, face_photo.width, face_photo.height,
+                                       "movemain.lwo", "movemain");
+    place_handles();
+}
+
 int handle_of(const char* body) {
     for (int i = 0; i < crop_handle_count; ++i)
         if (!std::strcmp(cs.handles[i].model, body)) return i;
@@ -257,8 +272,8 @@ void createskater_click(int code, tree* node) {
         }
         if (createskater_calls.snapshot_costume) createskater_calls.snapshot_costume();
     } else if (is("butload.lwo")) {
-        if (createskater_calls.load_costume) createskater_calls.load_costume(code);
-        ownfacephoto = face_photo.bgr ? 1 : 0;
+        if (createskater_calls.load_costume && createskater_calls.load_costume(code))
+            after_costume_load();
     } else if (is("butsave.lwo")) {
         if (createskater_calls.save_costume) createskater_calls.save_costume(code);
     } else if (is("butskirt.lwo") || is("butleot.lwo") || is("butacess.lwo") ||
@@ -300,8 +315,7 @@ void init() {
     cs.heading = scenescreen.scene ? tree_find(scenescreen.scene, "bodheadingNull") : nullptr;
     if (createskater_calls.load_body_types) createskater_calls.load_body_types();
     apply_body_type();
-    if (createskater_calls.load_costume) createskater_calls.load_costume(3);
-    ownfacephoto = face_photo.bgr ? 1 : 0;
+    if (createskater_calls.load_costume && createskater_calls.load_costume(3)) after_costume_load();
     cs.snapshot = 0;
     cs.spin = 2;
     cs.lastmx = globalmx640;
