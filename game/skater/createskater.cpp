@@ -96,6 +96,12 @@ void face_edit_animations(bool run) {
     }
 }
 
+// A face is being edited while the crop frame's animation runs.
+bool face_editing() {
+    const tree* crop = tree_find_body("movecrop.lwo");
+    return crop && crop->playing;
+}
+
 // The crop into the face buffer and on into the head texture.
 void compose_face(bool full) {
     if (!face_photo.bgr || !cs.face) return;
@@ -199,8 +205,10 @@ void restore_star() {
 void after_costume_load() {
     ownfacephoto = face_photo.bgr ? 1 : 0;
     if (!face_photo.bgr) {
-        face_edit_animations(false);
-        cs.redraw = 0;
+        if (face_editing()) {
+            face_edit_animations(false);
+            cs.redraw = 0;
+        }
         return;
     }
     if (createskater_calls.put_texture)
@@ -216,8 +224,7 @@ int handle_of(const char* body) {
 }
 
 void eyedropper() {
-    tree* crop = tree_find_body("movecrop.lwo");
-    if (!crop || !crop->playing || !cs.face || !keystate[input_mouse0]) return;
+    if (!face_editing() || !cs.face || !keystate[input_mouse0]) return;
     int px, py;
     if (!eyedropper_pixel(static_cast<float>(globalmx640), static_cast<float>(globalmy480), cropdx0,
                           cropdx1, cropdy0, cropdy1, px, py))
