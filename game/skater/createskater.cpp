@@ -62,6 +62,12 @@ struct createskater_state {
 };
 createskater_state cs;
 
+// Every sound effect stops, on the way in and out.
+void stop_sounds() {
+    for (int v = 0; v < sfx_max_voices; ++v) sfx_voice_stop(v);
+    sfx_reap();
+}
+
 void put_back() {
     if (createskater_calls.globaltotexture) createskater_calls.globaltotexture();
 }
@@ -173,6 +179,7 @@ void load_face() {
     }
     input_reacquire();
     curfacerot = 0;
+    apply_face_rotation(); // the head shows the rotation the look keeps
     globalkey = 0;
     take_face_in();
 }
@@ -294,7 +301,7 @@ void createskater_hover(int, tree*) {
 }
 
 void init() {
-    sfx_update();
+    stop_sounds();
     cs = {};
     cs.redraw = 0;
     cs.droppercursor = cursor_skin;
@@ -373,7 +380,7 @@ void exit() {
     cs.backdrop = nullptr;
     cs.face = nullptr;
     if (createskater_calls.release_scripts) createskater_calls.release_scripts();
-    sfx_update();
+    stop_sounds();
     screen_drop_debug_rows();
     screen_release();
     restbones = 0;

@@ -332,11 +332,28 @@ TEST(CreateSkater, LoadAFaceDressSaveRestoreTheStarAndLoadTheSkaterBack) {
                                        "+0 print fatigue\n"
                                        "+0 quit\n");
     game_run r2 = run_rinkside({"--headless", "--data", data, "--replay", "again.txt"}, dir);
-    keep_shots(shots);
     ASSERT_EQ(r2.exit_code, 0) << r2.err;
     std::map<std::string, std::string> v2 = printed(r2.out);
     EXPECT_EQ(v2["skinred"], v["skinred"]);
     EXPECT_EQ(v2["fatigue"], "10");
+
+    // A third run, into the create-skater screen: the photograph in the frame, the handles on
+    // its crop, and the same look kept on the way out.
+    write_file(dir + "/visit.txt", "1 await buttonphase 1 300\n"
+                                   "+0 click-on butcsktr.lwo\n"
+                                   "+1 await curstate 2 300\n"
+                                   "+0 await buttonphase 1 400\n"
+                                   "+0 expect ownfacephoto 1\n"
+                                   "+0 expect cropsx0 9\n"
+                                   "+0 expect cropsy0 7\n"
+                                   "+0 expect curfacerot 2\n"
+                                   "+30 shot " +
+                                       shots + "/visit.png\n" + press("butbka.lwo") +
+                                       "+1 await curstate 1 300\n"
+                                       "+0 quit\n");
+    game_run r3 = run_rinkside({"--headless", "--data", data, "--replay", "visit.txt"}, dir);
+    keep_shots(shots);
+    ASSERT_EQ(r3.exit_code, 0) << r3.err;
 
     // The saved file: the choices, body type, colours, crop and rotation the replay gave her.
     const std::string mine = read_all(user + "/costume/mine.cos");
@@ -387,6 +404,7 @@ TEST(CreateSkater, LoadAFaceDressSaveRestoreTheStarAndLoadTheSkaterBack) {
         {"loaded.png", screen2, true},  {"act_star.png", menu, false},
         {"act_mine.png", menu, true},   {"home_mine.png", menu, true},
         {"act_again.png", menu, true},  {"home_again.png", menu, true},
+        {"visit.png", screen2, true},
     };
     for (const look_case& c : cases) {
         const picture p = shot(shots + "/" + c.shot);
@@ -412,6 +430,9 @@ TEST(CreateSkater, LoadAFaceDressSaveRestoreTheStarAndLoadTheSkaterBack) {
         EXPECT_GT(upper, 2 * lower) << s << ": the face upside down";
         EXPECT_GT(p.count(skin, skin_tol, face_x0, face_y0, face_x1, face_y1), 100) << s;
     }
+    // The photograph in the big frame again after the restart: the sample's skin there.
+    const picture visit = shot(shots + "/visit.png");
+    EXPECT_GT(visit.count(skin, skin_tol, 60, 120, 220, 280), 2000) << "visit.png: the frame";
     // The performance and the kiss-and-cry: the same program skated the same way, so the
     // frames differ where she does. On the kiss-and-cry she sits left of the star, who keeps
     // her own look.
