@@ -14,7 +14,8 @@
 // costume_save with the chosen file; on leaving, costume_save("default.cos") and
 // look_release_scripts. After any change of colour or crop it calls look_apply_costume or
 // face_compose, then look_put_back. Every other screen that shows the skater goes through
-// look_on_scene.
+// look_on_scene. At start-up look_wear_saved puts the saved "default.cos" on before the first
+// screen; until a screen has a scene the look composes into the skater tree.
 #include "app/tokens.h"
 #include "game/skater/face_size.h"
 
