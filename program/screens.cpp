@@ -68,6 +68,13 @@ constexpr const screen_ops* screen_list[] = {
 // clang-format on
 static_assert(std::size(screen_list) == statecount);
 
+// Start-up: the skater scene prepared, then the player's own look (her "default.cos") put on
+// it, so that the first screen already shows her.
+void skater_prepare_and_wear() {
+    look_prepare_scene();
+    look_wear_saved();
+}
+
 // What start-up, shutdown, the main loop and the menus take from the game's subsystems (the
 // skater, the move catalogue and routine files, the scrapbook), set here by name as each
 // arrives. The scrapbook's is not built yet.
@@ -76,7 +83,7 @@ constexpr game_hooks_t game_hooks_list = {
     .catalogue_read = catalogue_read,
     .catalogue_free = catalogue_free,
     .skater_colours_from_tunables = look_colours_from_tunables,
-    .skater_prepare_scene = look_prepare_scene,
+    .skater_prepare_scene = skater_prepare_and_wear,
     .skater_release_textures = look_release_all,
     .skater_menu_look = look_on_scene,
 };
@@ -92,14 +99,16 @@ std::string chosen_name(const std::string& path) {
     return name;
 }
 
-void costume_load_event(int event) {
+// True unless the dialog was cancelled: the look may have changed.
+bool costume_load_event(int event) {
     if (event > 2) {
         costume_load("default.cos", scenescreen.scene, curstate);
-        return;
+        return true;
     }
     std::string path;
-    if (file_dialog_open_lower(costume_filter, 1, "costume", path))
-        costume_load(chosen_name(path).c_str(), scenescreen.scene, curstate);
+    if (!file_dialog_open_lower(costume_filter, 1, "costume", path)) return false;
+    costume_load(chosen_name(path).c_str(), scenescreen.scene, curstate);
+    return true;
 }
 
 void costume_save_event(int event) {

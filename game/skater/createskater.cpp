@@ -62,6 +62,12 @@ struct createskater_state {
 };
 createskater_state cs;
 
+// Every sound effect stops, on the way in and out.
+void stop_sounds() {
+    for (int v = 0; v < sfx_max_voices; ++v) sfx_voice_stop(v);
+    sfx_reap();
+}
+
 void put_back() {
     if (createskater_calls.globaltotexture) createskater_calls.globaltotexture();
 }
@@ -94,6 +100,12 @@ void face_edit_animations(bool run) {
         seq_set_repeat(t, 0);
         seq_start(t);
     }
+}
+
+// A face is being edited while the crop frame's animation runs.
+bool face_editing() {
+    const tree* crop = tree_find_body("movecrop.lwo");
+    return crop && crop->playing;
 }
 
 // The crop into the face buffer and on into the head texture.
@@ -167,6 +179,7 @@ void load_face() {
     }
     input_reacquire();
     curfacerot = 0;
+    apply_face_rotation(); // the head shows the rotation the look keeps
     globalkey = 0;
     take_face_in();
 }
@@ -194,6 +207,23 @@ void restore_star() {
     apply_face_rotation();
 }
 
+// After a costume file was read: with its photograph the frame shows it and the handles stand
+// on its crop; without one the star's look came back, and the face editing stops with it.
+void after_costume_load() {
+    ownfacephoto = face_photo.bgr ? 1 : 0;
+    if (!face_photo.bgr) {
+        if (face_editing()) {
+            face_edit_animations(false);
+            cs.redraw = 0;
+        }
+        return;
+    }
+    if (createskater_calls.put_texture)
+        createskater_calls.put_texture(face_photo.bgr, face_photo.width, face_photo.height,
+                                       "movemain.lwo", "movemain");
+    place_handles();
+}
+
 int handle_of(const char* body) {
     for (int i = 0; i < crop_handle_count; ++i)
         if (!std::strcmp(cs.handles[i].model, body)) return i;
@@ -201,8 +231,7 @@ int handle_of(const char* body) {
 }
 
 void eyedropper() {
-    tree* crop = tree_find_body("movecrop.lwo");
-    if (!crop || !crop->playing || !cs.face || !keystate[input_mouse0]) return;
+    if (!face_editing() || !cs.face || !keystate[input_mouse0]) return;
     int px, py;
     if (!eyedropper_pixel(static_cast<float>(globalmx640), static_cast<float>(globalmy480), cropdx0,
                           cropdx1, cropdy0, cropdy1, px, py))
@@ -257,8 +286,8 @@ void createskater_click(int code, tree* node) {
         }
         if (createskater_calls.snapshot_costume) createskater_calls.snapshot_costume();
     } else if (is("butload.lwo")) {
-        if (createskater_calls.load_costume) createskater_calls.load_costume(code);
-        ownfacephoto = face_photo.bgr ? 1 : 0;
+        if (createskater_calls.load_costume && createskater_calls.load_costume(code))
+            after_costume_load();
     } else if (is("butsave.lwo")) {
         if (createskater_calls.save_costume) createskater_calls.save_costume(code);
     } else if (is("butskirt.lwo") || is("butleot.lwo") || is("butacess.lwo") ||
@@ -272,7 +301,7 @@ void createskater_hover(int, tree*) {
 }
 
 void init() {
-    sfx_update();
+    stop_sounds();
     cs = {};
     cs.redraw = 0;
     cs.droppercursor = cursor_skin;
@@ -300,8 +329,7 @@ void init() {
     cs.heading = scenescreen.scene ? tree_find(scenescreen.scene, "bodheadingNull") : nullptr;
     if (createskater_calls.load_body_types) createskater_calls.load_body_types();
     apply_body_type();
-    if (createskater_calls.load_costume) createskater_calls.load_costume(3);
-    ownfacephoto = face_photo.bgr ? 1 : 0;
+    if (createskater_calls.load_costume && createskater_calls.load_costume(3)) after_costume_load();
     cs.snapshot = 0;
     cs.spin = 2;
     cs.lastmx = globalmx640;
@@ -352,7 +380,7 @@ void exit() {
     cs.backdrop = nullptr;
     cs.face = nullptr;
     if (createskater_calls.release_scripts) createskater_calls.release_scripts();
-    sfx_update();
+    stop_sounds();
     screen_drop_debug_rows();
     screen_release();
     restbones = 0;

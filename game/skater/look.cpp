@@ -2,6 +2,7 @@
 // body types, face rotation, the face picture and the costume choices.
 #include "game/skater/look.h"
 
+#include "app/files.h"
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/tree.h"
 #include "engine/texture/texture.h"
 #include "flow/state.h"
+#include "game/performance/performance.h"
 #include "game/routine/catalogue.h"
 #include "game/skater/faceedit.h"
 
@@ -164,11 +166,17 @@ look_entry& head_entry() {
     return look_groups[look_face].entries[0];
 }
 
+// The scene the look composes into: the current screen's, or before the first screen (at
+// start-up) the skater tree, whose bodies carry the same textures.
+tree* look_scene() {
+    return scene_root ? scene_root : skater_tree;
+}
+
 } // namespace
 
 void look_compose(const std::uint8_t* bgr, int width, int height, look_entry& e) {
     if (!bgr) fatal("err", "wheres the tga data! 'sizetexmat'");
-    mat* m = scene_texture(scene_root, e);
+    mat* m = scene_texture(look_scene(), e);
     int tw = 0, th = 0;
     mat_texture_info(m, &tw, &th, nullptr, nullptr);
     if (!e.saved) {
@@ -188,7 +196,7 @@ void look_put_direct(const std::uint8_t* bgr, int width, int height, const char*
                      const char* texture) {
     if (!bgr) fatal("err", "wheres the tga data! 'sizetexmat'");
     look_entry e = entry(model, texture, 0);
-    mat* m = scene_texture(scene_root, e);
+    mat* m = scene_texture(look_scene(), e);
     int tw = 0, th = 0;
     std::uint16_t* px = nullptr;
     mat_texture_info(m, &tw, &th, nullptr, &px);
@@ -220,7 +228,7 @@ void look_put_back() {
     for (look_group& g : look_groups)
         for (look_entry& e : g.entries) {
             if (!e.saved) continue;
-            mat* m = scene_texture(scene_root, e);
+            mat* m = scene_texture(look_scene(), e);
             int tw = 0, th = 0;
             std::uint16_t* px = nullptr;
             mat_texture_info(m, &tw, &th, nullptr, &px);
@@ -229,7 +237,7 @@ void look_put_back() {
             std::memcpy(px, e.saved, static_cast<std::size_t>(tw) * th * 2);
             tex_reload(m);
         }
-    skirt_opacity(scene_root);
+    skirt_opacity(look_scene());
 }
 
 // ---- palette tint and costume ---------------------------------------------------------------
@@ -348,10 +356,6 @@ void look_load_body_types() {
 
 int look_body_type_id(int type) {
     return type >= 0 && type < body_type_count ? body_ids[type] : -1;
-}
-
-int body_type_step(int type, bool right) {
-    return ((type + (right ? -1 : 1)) % body_type_count + body_type_count) % body_type_count;
 }
 
 void face_rotate(float p, float q, int degrees, float cu, float cv, float* u, float* v) {
@@ -496,6 +500,23 @@ void look_prepare_scene() {
     skirt_opacity(skater_tree);
     if (tree* pitch = tree_find(skater_tree, "pitch null")) pitch->treeflags |= MorphY;
     look_load_body_types();
+}
+
+void look_wear_saved() {
+    ownfacephoto = 0;
+    if (!look_scene()) return;
+    dir_push("costume");
+    const bool saved = file_exists("default.cos");
+    dir_pop();
+    if (!saved) return;
+    // The scripts are read for this only; the create-skater screen reads them again.
+    look_load_scripts();
+    costume_load("default.cos", nullptr, curstate);
+    look_release_scripts();
+    // Each screen puts her body type on its own scene; the head's texture coordinates belong
+    // to the bodies, so the face rotation is put on them now.
+    look_apply_face_rotation();
+    ownfacephoto = face_photo.bgr ? 1 : 0;
 }
 
 void look_release_all() {

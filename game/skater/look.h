@@ -10,10 +10,12 @@
 // The create-skater screen drives it: on entering, look_load_scripts, look_apply_costume,
 // face_compose(true) when face_photo holds a picture, look_put_back, look_load_body_types and
 // look_apply_body_type, then costume_load("default.cos"); its buttons call look_change,
-// body_type_step with look_apply_body_type, look_restore_star, costume_load and costume_save
-// with the chosen file; on leaving, costume_save("default.cos") and look_release_scripts.
-// After any change of colour or crop it calls look_apply_costume or face_compose, then
-// look_put_back. Every other screen that shows the skater goes through look_on_scene.
+// body_type_step (faceedit.h) with look_apply_body_type, look_restore_star, costume_load and
+// costume_save with the chosen file; on leaving, costume_save("default.cos") and
+// look_release_scripts. After any change of colour or crop it calls look_apply_costume or
+// face_compose, then look_put_back. Every other screen that shows the skater goes through
+// look_on_scene. At start-up look_wear_saved puts the saved "default.cos" on before the first
+// screen; until a screen has a scene the look composes into the skater tree.
 #include "app/tokens.h"
 #include "game/skater/face_size.h"
 
@@ -102,9 +104,6 @@ constexpr int face_uv_max = 100;
 // Loads "skater2.lwo" ... "skater5.lwo" from "routine" once and remembers their ids.
 void look_load_body_types();
 int look_body_type_id(int type); // -1 before loading
-// "Select New Body Type": the next type on a left click, the previous on a right one, round
-// the four.
-int body_type_step(int type, bool right);
 // Puts the current body type on the scene's "skater2.lwo", fits the skirt, scales the skater
 // ("bodheadingnull" in states 10 and 11, "loconull" elsewhere, 1 in states 3 and 9) and
 // applies the face rotation. state is the screen's state number.
@@ -189,6 +188,11 @@ bool costume_save(const char* name);
 // "pitch null" is marked MorphY, and the four body types are loaded while their bodies can
 // still be marked permanent.
 void look_prepare_scene();
+// Start-up, once the skater tree is prepared: the player's look kept in "default.cos" (when
+// there is one) is composed into the skater's textures, so every screen shows it from the
+// first; a file that cannot be worn leaves the star's look and the loader's notice. Sets
+// ownfacephoto.
+void look_wear_saved();
 // Shutdown: the saved copies and the face photograph.
 void look_release_all();
 // A screen that shows the skater: her body type, skirt fit, scale and composed look on the

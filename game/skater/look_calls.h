@@ -29,8 +29,9 @@ struct createskater_calls_t {
     void (*apply_face_rotation)() = nullptr;
     // The star's skin and hair colours.
     void (*restore_star_colours)() = nullptr;
-    // Costume files: an event above 2 reads or writes "default.cos" without a dialog.
-    void (*load_costume)(int event) = nullptr;
+    // Costume files: an event above 2 reads or writes "default.cos" without a dialog. The load
+    // is false when its dialog was cancelled, true when a file was (or might have been) worn.
+    bool (*load_costume)(int event) = nullptr;
     void (*save_costume)(int event) = nullptr;
     // The four costume buttons (skirt, leotard design, leotard colour, boots), by object name.
     void (*costume_click)(const char* object, int code) = nullptr;

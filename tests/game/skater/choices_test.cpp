@@ -277,22 +277,6 @@ TEST(costume_header, records_outside_the_scripts_are_refused) {
     for (look_group& g : look_groups) g.count = 0;
 }
 
-} // namespace
-
-namespace {
-
-TEST(body_types, the_button_goes_round_the_four_both_ways) {
-    struct {
-        int type;
-        bool right;
-        int want;
-    } cases[] = {{0, false, 1}, {2, false, 3}, {3, false, 0},
-                 {0, true, 3},  {1, true, 0},  {3, true, 2}};
-    for (auto& c : cases)
-        EXPECT_EQ(body_type_step(c.type, c.right), c.want)
-            << c.type << (c.right ? " right" : " left");
-}
-
 struct scripts_on_disk : ::testing::Test {
     std::string root;
     void SetUp() override {

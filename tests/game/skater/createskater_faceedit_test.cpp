@@ -196,7 +196,8 @@ TEST(CreateSkaterFace, RotationAndBodyTypeWrap) {
     };
     const step_case rot[] = {{0, -1, 359}, {359, 1, 0}, {10, 1, 11}, {10, -1, 9}, {1, -1, 0}};
     for (const auto& c : rot) EXPECT_EQ(face_rotation_step(c.from, c.dir), c.want) << c.from;
-    const step_case body[] = {{0, 2, 3}, {3, 1, 0}, {1, 1, 2}, {2, 2, 1}};
+    // Left click (1) the next body type, right click (2) the previous, round the four.
+    const step_case body[] = {{0, 2, 3}, {3, 1, 0}, {1, 1, 2}, {2, 2, 1}, {0, 1, 1}, {1, 2, 0}};
     for (const auto& c : body) EXPECT_EQ(body_type_step(c.from, c.dir), c.want) << c.from;
 }
 
