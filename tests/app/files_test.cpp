@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "platform/headless/headless.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void put(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Every file of a folder with its bytes, to see that the data set did not change.
 std::string tree_bytes(const std::string& dir) {

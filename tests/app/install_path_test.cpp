@@ -5,6 +5,7 @@
 #include "app/install_path.h"
 #include "app/paths.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,24 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 struct InstallPathTest : testing::Test {
     std::string base, config, here;
-    std::string saved_xdg;
-    bool had_xdg = false;
+    std::optional<scoped_env> xdg; // the configuration folder of the test's own
     void SetUp() override {
         base = test_temp_dir();
         config = base + "/config-home";
         here = fs::current_path().string();
-        if (const char* x = std::getenv("XDG_CONFIG_HOME")) {
-            had_xdg = true;
-            saved_xdg = x;
-        }
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        xdg.emplace("XDG_CONFIG_HOME", config);
         std::strcpy(setupkey1, "Rinkside");
         std::strcpy(windowname, "Figure Skating");
         std::strcpy(setupkey3, "Settings");
@@ -45,10 +37,7 @@ struct InstallPathTest : testing::Test {
     }
     void TearDown() override {
         fs::current_path(here);
-        if (had_xdg)
-            setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        xdg.reset();
     }
     std::string file() const { return config + "/Rinkside/Figure Skating/Settings/InstallPath"; }
 };

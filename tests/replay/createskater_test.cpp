@@ -6,6 +6,7 @@
 #include "app/png.h"
 #include "platform/bytes.h"
 #include "tests/replay/run_game.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -119,44 +120,21 @@ bool jpeg_frame_size(const std::string& s, std::size_t at, int& w, int& h) {
     return false;
 }
 
-// The NAME VALUE lines a run printed, a name seen again numbered from its second time
-// (skinred, skinred2, ...).
-std::map<std::string, std::string> printed(const std::string& out) {
-    std::map<std::string, std::string> v;
-    std::istringstream in(out);
-    for (std::string name, value; in >> name >> value;) {
-        std::string key = name;
-        for (int n = 2; v.count(key); ++n) key = name + std::to_string(n);
-        v[key] = value;
-    }
-    return v;
-}
-
-struct rgb {
+struct colour {
     int r, g, b;
 };
 
-struct picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    bool load(const std::string& path) {
-        std::uint8_t* p = nullptr;
-        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
-        px.assign(p, p + static_cast<std::size_t>(w) * h * 3);
-        std::free(p);
-        return true;
-    }
-    bool near(int x, int y, rgb c, int tol) const {
-        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+struct picture : shot {
+    bool near(int x, int y, colour c, int tol) const {
+        const std::uint8_t* p = at(x, y);
         return std::abs(p[0] - c.r) <= tol && std::abs(p[1] - c.g) <= tol &&
                std::abs(p[2] - c.b) <= tol;
     }
     // Pixels of the box [x0, x1) x [y0, y1) within tol of c in every channel.
-    int count(rgb c, int tol, int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1 && y < h; ++y)
-            for (int x = x0; x < x1 && x < w; ++x) n += near(x, y, c, tol);
-        return n;
+    int count(colour c, int tol, int x0, int y0, int x1, int y1) const {
+        return shot::count(x0, y0, x1, y1, [&](int r, int g, int b) {
+            return std::abs(r - c.r) <= tol && std::abs(g - c.g) <= tol && std::abs(b - c.b) <= tol;
+        });
     }
 };
 
@@ -225,10 +203,10 @@ TEST(CreateSkater, LoadAFaceDressSaveRestoreTheStarAndLoadTheSkaterBack) {
         {"--headless", "--data", data, "--user", dir + "/staruser", "--replay", "star.txt"}, dir);
     ASSERT_EQ(r0.exit_code, 0) << r0.err;
     EXPECT_EQ(r0.err.find("Load Skater"), std::string::npos) << "no saved look: no notice";
-    std::map<std::string, std::string> v0 = printed(r0.out);
+    std::map<std::string, std::string> v0 = printed_values(r0.out);
     EXPECT_EQ(v0["fatigue"], "0");
-    const rgb star_skin{std::stoi(v0["skinred"]), std::stoi(v0["skingreen"]),
-                        std::stoi(v0["skinblue"])};
+    const colour star_skin{std::stoi(v0["skinred"]), std::stoi(v0["skingreen"]),
+                           std::stoi(v0["skinblue"])};
 
     auto press = [](const char* body) {
         return std::string("+1 await buttonphase 1 400\n+0 click-on ") + body + "\n";
@@ -309,10 +287,10 @@ TEST(CreateSkater, LoadAFaceDressSaveRestoreTheStarAndLoadTheSkaterBack) {
     write_file(dir + "/look.txt", script);
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "look.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    std::map<std::string, std::string> v = printed(r.out);
+    std::map<std::string, std::string> v = printed_values(r.out);
     EXPECT_EQ(v["fatigue"], "10") << "a performance in a face photo of her own starts tired";
-    const rgb skin{std::stoi(v["skinred"]), std::stoi(v["skingreen"]), std::stoi(v["skinblue"])};
-    const rgb hair{std::stoi(v["hairred"]), std::stoi(v["hairgreen"]), std::stoi(v["hairblue"])};
+    const colour skin{std::stoi(v["skinred"]), std::stoi(v["skingreen"]), std::stoi(v["skinblue"])};
+    const colour hair{std::stoi(v["hairred"]), std::stoi(v["hairgreen"]), std::stoi(v["hairblue"])};
     EXPECT_EQ(v["skinred2"], v0["skinred"]) << "the star's skin restored";
     // The sample's skin and hair are far from the star's: the picks came from the photograph.
     EXPECT_GT(std::abs(skin.r - star_skin.r) + std::abs(skin.g - star_skin.g), 100);
@@ -333,7 +311,7 @@ TEST(CreateSkater, LoadAFaceDressSaveRestoreTheStarAndLoadTheSkaterBack) {
                                        "+0 quit\n");
     game_run r2 = run_rinkside({"--headless", "--data", data, "--replay", "again.txt"}, dir);
     ASSERT_EQ(r2.exit_code, 0) << r2.err;
-    std::map<std::string, std::string> v2 = printed(r2.out);
+    std::map<std::string, std::string> v2 = printed_values(r2.out);
     EXPECT_EQ(v2["skinred"], v["skinred"]);
     EXPECT_EQ(v2["fatigue"], "10");
 

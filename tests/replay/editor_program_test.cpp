@@ -24,18 +24,6 @@ std::string read_all(const std::string& path) {
     return ss.str();
 }
 
-// The printed NAME VALUE lines in order, a name seen twice numbered from its second time.
-std::map<std::string, std::string> printed(const std::string& out) {
-    std::map<std::string, std::string> v;
-    std::istringstream in(out);
-    for (std::string name, value; in >> name >> value;) {
-        std::string key = name;
-        for (int n = 2; v.count(key); ++n) key = name + std::to_string(n);
-        v[key] = value;
-    }
-    return v;
-}
-
 // The move indexes of a .seq file (music and custom lines aside).
 std::vector<int> moves_of(const std::string& text) {
     std::vector<int> m;
@@ -91,7 +79,7 @@ TEST(EditorProgram, BuiltSavedLoadedTriedAndBackToTheEditor) {
     write_file(dir + "/program.txt", script);
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "program.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    std::map<std::string, std::string> v = printed(r.out);
+    std::map<std::string, std::string> v = printed_values(r.out);
     const int frames = std::stoi(v["rout_totframes"]);
     EXPECT_GT(frames, 0);
     EXPECT_EQ(v["rout_totframes2"], v["rout_totframes"]) << "the program loaded back";

@@ -4,6 +4,7 @@
 #include "app/png.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    bool load(const std::string& path) {
-        std::uint8_t* p = nullptr;
-        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
-        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-        std::free(p);
-        return true;
-    }
-    int at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * w + x) * 3 + c]; }
+struct picture : shot {
+    int at(int x, int y, int c) const { return shot::at(x, y)[c]; }
 };
 
 struct misfits {

@@ -4,6 +4,7 @@
 #include "platform/bytes.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +21,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    bool load(const std::string& path) {
-        std::uint8_t* p = nullptr;
-        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
-        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-        std::free(p);
-        return true;
-    }
-    int colours() const {
-        std::set<int> c;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            c.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-        return static_cast<int>(c.size());
+struct picture : shot {
+    static bool is_pink(const std::uint8_t* p) {
+        return std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 && std::abs(p[2] - 143) < 12;
     }
     // Pixels near the label pink (247, 89, 143) in a box.
     int pink_near(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
-                const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-                n += std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 &&
-                     std::abs(p[2] - 143) < 12;
-            }
-        return n;
+        return count(x0, y0, x1, y1, [](int r, int g, int b) {
+            const std::uint8_t p[3] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+            return is_pink(p);
+        });
     }
     // The longest run of label-pink pixels along a row (or a column) of a box.
     int longest_pink_run(int x0, int y0, int x1, int y1, bool rows) const {
-        auto is_pink = [&](int x, int y) {
-            const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-            return std::abs(p[0] - 247) < 12 && std::abs(p[1] - 89) < 12 &&
-                   std::abs(p[2] - 143) < 12;
-        };
         int best = 0;
         const int outer0 = rows ? y0 : x0, outer1 = rows ? y1 : x1;
         const int inner0 = rows ? x0 : y0, inner1 = rows ? x1 : y1;
         for (int a = outer0; a < outer1; ++a) {
             int run = 0;
             for (int b = inner0; b < inner1; ++b) {
-                run = (rows ? is_pink(b, a) : is_pink(a, b)) ? run + 1 : 0;
+                run = is_pink(rows ? at(b, a) : at(a, b)) ? run + 1 : 0;
                 best = std::max(best, run);
             }
         }

@@ -9,6 +9,7 @@
 #include "tests/replay/performance_fixture.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    bool load(const std::string& path) {
-        std::uint8_t* p = nullptr;
-        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
-        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-        std::free(p);
-        return true;
-    }
-    const std::uint8_t* at(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    }
-    int colours() const {
-        std::set<int> c;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            c.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-        return static_cast<int>(c.size());
-    }
+struct picture : shot {
     // Pixels of a box that differ from the other picture's by more than a little.
     int differing(const picture& o, int x0, int y0, int x1, int y1) const {
         int n = 0;

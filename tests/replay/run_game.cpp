@@ -144,3 +144,14 @@ game_run run_rinkside(const std::vector<std::string>& args, const std::string& w
 game_run run_rinkside_as_is(const std::vector<std::string>& args, const std::string& workdir) {
     return finish_rinkside(spawn_rinkside(args, workdir));
 }
+
+std::map<std::string, std::string> printed_values(const std::string& out) {
+    std::map<std::string, std::string> v;
+    std::istringstream in(out);
+    for (std::string name, value; in >> name >> value;) {
+        std::string key = name;
+        for (int n = 2; v.count(key); ++n) key = name + std::to_string(n);
+        v[key] = value;
+    }
+    return v;
+}

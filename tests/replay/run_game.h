@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real game headless and collects what it printed.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,7 @@ std::string user_folder_for(const std::string& data);
 // beside it.
 std::string config_folder_for(const std::string& data);
 void write_file(const std::string& path, const std::string& text);
+
+// The NAME VALUE lines a run printed ("print" lines of a replay), a name seen again numbered
+// from its second time (skinred, skinred2, ...).
+std::map<std::string, std::string> printed_values(const std::string& out);

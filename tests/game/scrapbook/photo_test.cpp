@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +24,13 @@
 #include <filesystem>
 #include <fstream>
 #include <jpeglib.h>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void put(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct box {
     std::string caption, text;
@@ -69,8 +61,7 @@ struct PhotoTest : testing::Test {
     std::string base, data, user, config;
     platform_services saved;
     recording_messages messages;
-    std::string saved_xdg;
-    bool had_xdg = false;
+    std::optional<scoped_env> xdg; // the configuration folder of the test's own
 
     void SetUp() override {
         base = test_temp_dir();
@@ -78,11 +69,7 @@ struct PhotoTest : testing::Test {
         user = base + "/user";
         config = base + "/config";
         fs::create_directories(data + "/scrapbook");
-        if (const char* x = std::getenv("XDG_CONFIG_HOME")) {
-            had_xdg = true;
-            saved_xdg = x;
-        }
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        xdg.emplace("XDG_CONFIG_HOME", config);
         std::strcpy(setupkey1, "Rinkside");
         std::strcpy(windowname, "Figure Skating");
         std::strcpy(setupkey3, "Settings");
@@ -96,10 +83,7 @@ struct PhotoTest : testing::Test {
         plat() = saved;
         dir_set("");
         user_root_set(nullptr);
-        if (had_xdg)
-            setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        xdg.reset();
     }
     void install_at(const std::string& dir) {
         ASSERT_TRUE(install_path_write(config, setup_keys_current(), dir));

@@ -6,6 +6,7 @@
 #include "flow/state.h"
 #include "game/competition/ladder.h"
 #include "tests/replay/run_game.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    bool load(const std::string& path) {
-        std::uint8_t* p = nullptr;
-        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
-        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-        std::free(p);
-        return true;
-    }
-    template <typename F> int count(int x0, int y0, int x1, int y1, F&& pick) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-                n += pick(p[0], p[1], p[2]);
-            }
-        return n;
-    }
-};
+using picture = shot;
 
 // The board font's ink: near white.
 bool ink(int r, int g, int b) {
