@@ -1,26 +1,10 @@
 #pragma once
-// Where the game is: the installation path the game keeps in the user's configuration folder,
-// under the three key parts of setup.txt, and the game program beside the launcher's own.
+// Where the game is: the data set of the installation the game recorded (app/install_path.h),
+// and the game program beside the launcher's own.
+#include "app/install_path.h"
+
 #include <string>
 #include <vector>
-
-// setup.txt's three key parts, read as the game reads them: three lines of at most 63
-// characters, each losing its last character (the line end). False when the file is missing.
-struct setup_keys {
-    std::string parts[3];
-};
-bool setup_keys_read(const std::string& path, setup_keys& keys);
-
-// The configuration folder: $XDG_CONFIG_HOME, or ~/.config when that is not set (an XDG path
-// must be absolute); "" when there is no home folder either.
-std::string config_home();
-
-// The setting's file: <config>/<key 1>/<key 2>/<key 3>/InstallPath. "" when a key is empty
-// or is no folder name ("." and "..", or with a "/"), or there is no configuration folder.
-std::string install_path_file(const std::string& config, const setup_keys& keys);
-// The installation path (the folder holding data/): the setting file's first line, without
-// trailing separators. "" on any failure, as a missing setting.
-std::string install_path_read(const std::string& config, const setup_keys& keys);
 
 // The data set the game is to play when the launcher is not given one: the installation's
 // data/ folder. The key parts are taken from setup.txt as the game finds it with no options,

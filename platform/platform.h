@@ -110,6 +110,7 @@ struct gl3d_service;
 struct dialog_service;
 struct mpeg_service;
 struct scanner_service;
+struct printer_service;
 
 struct platform_services {
     video_service* video = nullptr;
@@ -123,6 +124,7 @@ struct platform_services {
     dialog_service* dialogs = nullptr;  // platform/dialogs.h
     mpeg_service* mpeg = nullptr;       // platform/mpeg.h (null: no video decoder)
     scanner_service* scanner = nullptr; // platform/scanner.h
+    printer_service* printer = nullptr; // platform/printer.h (null: no printer)
     bool headless = false;
 };
 

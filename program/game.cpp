@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/input.h"
+#include "app/install_path.h"
 #include "app/memory.h"
 #include "app/messages.h"
 #include "app/paths.h"
@@ -73,6 +74,7 @@ void startup() {
     // The set-up, options and tune lists, then the configuration files: later files win,
     // so config3.txt has the last word.
     setup_read();
+    install_path_first_start();
     options_read();
     tunes_read();
     config_apply("config.txt");

@@ -10,6 +10,7 @@
 #include "platform/instance_lock.h"
 #include "platform/midi.h"
 #include "platform/mpeg.h"
+#include "platform/printer.h"
 #include "platform/scanner.h"
 #include "platform/sdl/sdl_platform.h"
 #include "program/game.h"
@@ -29,7 +30,7 @@ void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: rinkside [--data DIR] [--user DIR] [--windowed] [--headless]\n"
                  "                [--replay FILE] [--frames N] [--audio-out FILE.wav] [--seed N]\n"
-                 "                [--help] [--version]\n"
+                 "                [--print-out FILE.png] [--help] [--version]\n"
                  "  --data DIR        read the game's data from DIR instead of ./data\n"
                  "  --user DIR        keep the player's files in DIR instead of\n"
                  "                    $XDG_DATA_HOME/rinkside (~/.local/share/rinkside)\n"
@@ -40,7 +41,9 @@ void usage(std::FILE* out) {
                  "  --frames N        end after N frames\n"
                  "  --audio-out FILE  write everything the sound mixer plays to a WAV file\n"
                  "  --seed N          seed the random generator with N at start-up and at\n"
-                 "                    every screen change, instead of with the clock\n");
+                 "                    every screen change, instead of with the clock\n"
+                 "  --print-out FILE  headless: print onto the PNG file FILE (without it a\n"
+                 "                    headless run has no printer)\n");
 }
 
 // A headless run without --user keeps its player files in a folder of its own that goes
@@ -90,6 +93,7 @@ bool user_folder(const char* given, bool headless) {
 int main(int argc, char** argv) {
     run_options opt;
     const char* user = nullptr;
+    const char* print_out = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -125,6 +129,8 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(a, "--audio-out")) {
             opt.audio_out = value(a);
+        } else if (!std::strcmp(a, "--print-out")) {
+            print_out = value(a);
         } else if (!std::strcmp(a, "--seed")) {
             char* end = nullptr;
             const char* v = value(a);
@@ -165,6 +171,8 @@ int main(int argc, char** argv) {
     // The scanner: the first SANE device, or the one RINKSIDE_SCANNER names ("test:0").
     services.scanner =
         opt.headless ? headless_scanner() : sane_scanner_create(std::getenv("RINKSIDE_SCANNER"));
+    // The printer: the default CUPS destination; headless, the page goes to --print-out.
+    services.printer = opt.headless ? headless_printer(print_out) : cups_printer_create();
     platform_install(services);
     if (opt.audio_out && !audio_capture_to(opt.audio_out)) {
         std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);

@@ -1,0 +1,131 @@
+#include "app/install_path.h"
+
+#include "app/config.h"
+#include "app/messages.h"
+#include "app/paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One line as setup_read takes it: at most setup_line_max characters, the last one dropped.
+std::string key_line(std::FILE* f) {
+    char buf[setup_line_max + 1];
+    if (!std::fgets(buf, sizeof buf, f)) return {};
+    std::size_t n = std::strlen(buf);
+    if (n > 0) buf[n - 1] = '\0';
+    return buf;
+}
+
+bool folder_name(const std::string& part) {
+    return !part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos;
+}
+
+std::string with_separator(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+} // namespace
+
+bool setup_keys_read(const std::string& path, setup_keys& keys) {
+    keys = {};
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    for (std::string& part : keys.parts) part = key_line(f);
+    std::fclose(f);
+    return true;
+}
+
+setup_keys setup_keys_current() {
+    return {{setupkey1, windowname, setupkey3}};
+}
+
+std::string config_home() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return with_separator(xdg);
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return with_separator(home) + ".config/";
+    return {};
+}
+
+std::string install_path_file(const std::string& config, const setup_keys& keys) {
+    if (config.empty()) return {};
+    std::string path = with_separator(config);
+    for (const std::string& part : keys.parts) {
+        if (!folder_name(part)) return {};
+        path += part + "/";
+    }
+    return path + "InstallPath";
+}
+
+std::string install_path_read(const std::string& config, const setup_keys& keys) {
+    const std::string file = install_path_file(config, keys);
+    if (file.empty()) return {};
+    std::FILE* f = std::fopen(file.c_str(), "r");
+    if (!f) return {};
+    char buf[4096];
+    std::string path = std::fgets(buf, sizeof buf, f) ? buf : "";
+    std::fclose(f);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    // "/" stays itself; any other path loses its trailing separators.
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool install_path_write(const std::string& config, const setup_keys& keys,
+                        const std::string& path) {
+    const std::string file = install_path_file(config, keys);
+    if (file.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(file).parent_path(), ec);
+    const std::string temp = file + ".tmp";
+    const std::string text = path + "\n";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        const int err = errno ? errno : EIO;
+        std::remove(temp.c_str());
+        errno = err;
+    }
+    return ok;
+}
+
+std::string install_path_of_data_root() {
+    std::string root = data_root();
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    std::error_code ec;
+    fs::path abs = fs::absolute(fs::path(root), ec).lexically_normal();
+    if (ec) return {};
+    std::string above = abs.parent_path().string();
+    return above.empty() ? "/" : above;
+}
+
+void install_path_first_start() {
+    const std::string config = config_home();
+    const setup_keys keys = setup_keys_current();
+    const std::string file = install_path_file(config, keys);
+    if (file.empty()) return; // no configuration folder, or key parts that name no folder
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0) return;
+    const std::string install = install_path_of_data_root();
+    if (install.empty()) return;
+    if (!install_path_write(config, keys, install))
+        warn("cannot record the installation path in %s: %s", file.c_str(), std::strerror(errno));
+}
