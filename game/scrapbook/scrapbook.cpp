@@ -18,6 +18,7 @@
 #include "engine/scene/tree.h"
 #include "flow/frame_overlays.h"
 #include "flow/screen.h"
+#include "game/scrapbook/photo.h"
 #include "game/skater/look.h"
 #include "media/sfx.h"
 
@@ -168,8 +169,16 @@ void show(tree* t, bool on) {
     if (t) t->visible = on ? 1 : 0;
 }
 
-void export_page(int) {}
-void print_page(int) {}
+// E-mail and print take the page from the current directory, "scrapbook".
+void export_page(int p) {
+    dir_scope in(scrap_folder);
+    photo_export(sb.pages[static_cast<std::size_t>(p)].c_str(), p);
+}
+
+void print_page(int p) {
+    dir_scope in(scrap_folder);
+    photo_print(sb.pages[static_cast<std::size_t>(p)].c_str());
+}
 
 // The buttons: the plain names act on the left page (s), the names ending in "r" on the
 // right one (s + 1).
