@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     scratch =
         (fs::temp_directory_path() / ("rink_startup_bench_" + std::to_string(getpid()))).string();
     fs::create_directories(scratch);
+    // The game records its installation path there, not in the player's ~/.config.
+    setenv("XDG_CONFIG_HOME", (scratch + "/config-home").c_str(), 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     fs::remove_all(scratch);

@@ -60,6 +60,8 @@ protected:
         if (!server().ok()) GTEST_SKIP() << server().why();
         setenv("DISPLAY", server().display().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The game records its installation path there, not in the player's ~/.config.
+        setenv("XDG_CONFIG_HOME", (test_temp_dir() + "/config-home").c_str(), 1);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,10 @@ std::string user_folder_for(const std::string& data) {
     return (fs::path(data).parent_path() / "user").string();
 }
 
+std::string config_folder_for(const std::string& data) {
+    return (fs::path(data).parent_path() / "config-home").string();
+}
+
 namespace {
 
 // args with a --user folder added unless they choose one.
@@ -52,8 +57,27 @@ std::vector<std::string> with_user(const std::vector<std::string>& args,
     return all;
 }
 
+// The environment of a run: this process's, with XDG_CONFIG_HOME set to the run's own
+// configuration folder (config_folder_for the --data folder, or a fresh one), so the settings
+// the game records never reach the player's ~/.config.
+std::vector<std::string> run_environment(const std::vector<std::string>& args,
+                                         const std::string& workdir) {
+    std::string data;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--data") data = fs::absolute(fs::path(workdir) / args[i + 1]).string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*e);
+    env.push_back("XDG_CONFIG_HOME=" + (data.empty() ? test_temp_dir() : config_folder_for(data)));
+    return env;
+}
+
 game_process spawn_rinkside(const std::vector<std::string>& args, const std::string& workdir) {
     game_process p;
+    std::vector<std::string> env = run_environment(args, workdir);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::string dir = test_temp_dir();
     p.errfile = dir + "/stderr.txt";
     p.outfile = dir + "/stdout.txt";
@@ -82,7 +106,7 @@ game_process spawn_rinkside(const std::vector<std::string>& args, const std::str
     std::string here = fs::current_path().string();
     fs::current_path(workdir);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), envp.data());
     fs::current_path(here);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);

@@ -11,7 +11,9 @@ struct game_run {
 
 // Runs rinkside with args in workdir. Unless args choose one with --user, the game keeps its
 // player files in user_folder_for(the --data folder), or in a fresh temporary folder without
-// --data, so a test never touches the player's own files.
+// --data, so a test never touches the player's own files. Every run (also run_rinkside_as_is)
+// gets XDG_CONFIG_HOME = config_folder_for(the --data folder), or a fresh folder without
+// --data, so the settings it records stay out of the player's ~/.config.
 game_run run_rinkside(const std::vector<std::string>& args, const std::string& workdir);
 // The same with args exactly as given (the game chooses its own user folder).
 game_run run_rinkside_as_is(const std::vector<std::string>& args, const std::string& workdir);
@@ -31,4 +33,7 @@ game_run finish_rinkside(const game_process& process);
 std::string make_minimal_data(const std::string& extra3 = "");
 // The user folder run_rinkside gives a game that reads the data set data: "user" beside it.
 std::string user_folder_for(const std::string& data);
+// The configuration folder ($XDG_CONFIG_HOME) of the runs on the data set data: "config-home"
+// beside it.
+std::string config_folder_for(const std::string& data);
 void write_file(const std::string& path, const std::string& text);
