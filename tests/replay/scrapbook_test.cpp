@@ -86,11 +86,9 @@ TEST(ScrapbookReplay, PhotosFromAPerformanceAndTheKissAndCryFillTheAlbum) {
     write_performance_data(data, fixture_routine());
     const std::string dir = fs::path(data).parent_path().string();
     const std::string user = user_folder_for(data);
-    // The installation path the game records on its first start goes to a folder of the test's.
-    const std::string config = dir + "/config-home";
-    const char* had = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = had ? had : "";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // E-mail needs the installation path, which the game records on its first start (in the
+    // run's own configuration folder); the installation is this data set, so the copy goes to
+    // the user folder.
 
     write_file(dir + "/scrapbook.txt",
                "1 expect curstate 9\n"
@@ -129,10 +127,6 @@ TEST(ScrapbookReplay, PhotosFromAPerformanceAndTheKissAndCryFillTheAlbum) {
     game_run r = run_rinkside(
         {"--headless", "--data", data, "--replay", "scrapbook.txt", "--print-out", printed_png},
         dir);
-    if (had)
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
     keep_shots(dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
