@@ -175,4 +175,43 @@ TEST(ScrapbookReplay, PhotosFromAPerformanceAndTheKissAndCryFillTheAlbum) {
     EXPECT_GT(printed.mean(0, 0, 100, 100)[0], 250) << "the sheet round the photo is white";
 }
 
+// "Snapshot For Scrapbook" on the other screens that have it: each adds a page of its own kind
+// and size (at 640 x 480) to the player's book.
+TEST(ScrapbookReplay, TheSnapshotButtonsOfTheOtherScreensAddTheirPages) {
+    struct snapshot_case {
+        int state;
+        const char* page;
+        int w, h;
+    } cases[] = {
+        {2, "cos00001.jpg", 264, 294},  // the create-skater screen
+        {10, "kis00001.jpg", 640, 480}, // the kiss-and-cry
+        {11, "awa00001.jpg", 416, 406}, // the awards
+    };
+    for (const snapshot_case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string s = std::to_string(c.state);
+        std::string data = make_minimal_data("state " + s + "\nstate2 " + s + "\n");
+        const std::string dir = fs::path(data).parent_path().string();
+        // A click skips the introduction (the awards' scene loops until one comes).
+        write_file(dir + "/snap.txt", "1 expect curstate " + s +
+                                          "\n"
+                                          "+40 mouse move 600 20\n"
+                                          "+1 mouse down 0\n"
+                                          "+1 mouse up 0\n"
+                                          "+0 await buttonphase 1 400\n"
+                                          "+1 click-on butbook.lwo\n"
+                                          "+30 quit\n");
+        game_run r = run_rinkside({"--headless", "--data", data, "--replay", "snap.txt"}, dir);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string user = user_folder_for(data);
+        EXPECT_EQ(slurp(user + "/scrapbook/book1.scr"),
+                  std::string("cover1.jpg\ncover2.jpg\n") + c.page + "\n");
+        picture p;
+        ASSERT_TRUE(p.load_jpeg(user + "/scrapbook/" + c.page));
+        EXPECT_EQ(p.w, c.w);
+        EXPECT_EQ(p.h, c.h);
+        EXPECT_GT(p.colours(), 100) << "the screen, not a blank";
+    }
+}
+
 } // namespace
