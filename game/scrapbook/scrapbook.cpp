@@ -412,6 +412,11 @@ void scrap_delete_page(int p) {
     // stays while another page still shows it. Only the player's own copy is deleted: a page
     // of the data set is never changed.
     sb.pages.erase(sb.pages.begin() + p);
+    // The book first: a book that cannot be written keeps the photo (the notice has said why),
+    // and a photo that cannot be deleted is at worst a file the book no longer names.
+    const bool written = scrap_write_book(sb.pages);
+    sb.pages = scrap_read_book();
+    if (!written) return;
     bool still_shown = false;
     for (const std::string& other : sb.pages) still_shown = still_shown || other == name;
     if (!still_shown) {
@@ -419,8 +424,6 @@ void scrap_delete_page(int p) {
         if (std::remove(path.c_str()) != 0 && errno != ENOENT)
             fatal("err", "couldn't delete file '%s'", name.c_str());
     }
-    scrap_write_book(sb.pages);
-    sb.pages = scrap_read_book();
     if (!page_exists(sb.spread)) sb.spread -= 2;
     // Still in "scrapbook": the spread's pages come from here.
     for (int k = 0; k < 4; ++k)

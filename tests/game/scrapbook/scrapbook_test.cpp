@@ -384,6 +384,18 @@ TEST_F(ScrapbookAlbum, TheCoversStayAndDeletingTheLastPageMovesBackASpread) {
     EXPECT_EQ(sb.leaf->visible, 1);
 }
 
+TEST_F(ScrapbookAlbum, APhotoThatCannotBeDeletedEndsTheProgramOnceTheBookNoLongerNamesIt) {
+    book_of(2);
+    // A folder in the photo's place: it cannot be removed as a file.
+    fs::create_directories(user + "/scrapbook/stuck.jpg/inside");
+    write_text_file(user + "/scrapbook/book1.scr", "pg0.jpg\npg1.jpg\nstuck.jpg\n");
+    enter();
+    fatal_error e = expect_fatal([] { scrap_delete_page(2); });
+    EXPECT_EQ(e.caption, "err");
+    EXPECT_EQ(e.text, "couldn't delete file 'stuck.jpg'");
+    EXPECT_EQ(players_book(), "pg0.jpg\npg1.jpg\n");
+}
+
 TEST_F(ScrapbookAlbum, APageThatCannotBeShownIsAnEmptyPage) {
     book_of(2);
     write_grey_page(data + "/scrapbook/grey.jpg");
