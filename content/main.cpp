@@ -92,6 +92,8 @@ constexpr rinkdata_writer writers[] = {
     write_awards,           // awards/: the podium and the six award skaters
     write_powerbar,         // powerbar/: the performance's meter and buttons
     write_kissncry,         // kissncry/, routine/altskatr.lws: the kiss-and-cry
+    write_vscrapbook,       // vscrapbook/: the scrapbook's album on its table
+    write_scrapbook,        // scrapbook/, export/: the book's first pages, drawn from a move
     write_crroutine,        // crroutine/, routine/wheelprop.txt: the editor, its wheel pictures
                             // drawn from the move scenes, so last
 };

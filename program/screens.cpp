@@ -3,7 +3,9 @@
 // into its state. An empty entry shows the state's placeholder.
 #include "program/screens.h"
 
+#include "app/tunables/display.h"
 #include "engine/model/image.h"
+#include "engine/render/display.h"
 #include "flow/frame_overlays.h"
 #include "flow/game_hooks.h"
 #include "flow/menus.h"
@@ -18,6 +20,7 @@
 #include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
+#include "game/scrapbook/scrapbook.h"
 #include "game/skater/createskater.h"
 #include "game/skater/look.h"
 #include "game/skater/look_calls.h"
@@ -49,7 +52,7 @@ constexpr const screen_ops* screen_list[] = {
     /*  1 activities    */ &activities_screen,
     /*  2 createskater  */ &createskater_screen,
     /*  3 createroutine */ &createroutine_screen,
-    /*  4 scrapbook     */ nullptr,
+    /*  4 scrapbook     */ &scrapbook_screen,
     /*  5 regionals     */ &regionals_screen,
     /*  6 sectionals    */ &sectionals_screen,
     /*  7 nationals     */ &nationals_screen,
@@ -76,20 +79,20 @@ void skater_prepare_and_wear() {
 }
 
 // What start-up, shutdown, the main loop and the menus take from the game's subsystems (the
-// skater, the move catalogue and routine files, the scrapbook), set here by name as each
-// arrives. The scrapbook's is not built yet.
+// skater, the move catalogue and routine files, the scrapbook), set here by name.
 constexpr game_hooks_t game_hooks_list = {
     .seqlist_read = seqlist_read,
     .catalogue_read = catalogue_read,
     .catalogue_free = catalogue_free,
+    .scrap_capture = [] { scrap_capture(backbuf, src16pitch, xres, yres); },
     .skater_colours_from_tunables = look_colours_from_tunables,
     .skater_prepare_scene = skater_prepare_and_wear,
     .skater_release_textures = look_release_all,
     .skater_menu_look = look_on_scene,
 };
 
-// What the create-skater screen takes from the skater's look, its costume files and the file
-// dialogs. The scrapbook's snapshot is not built yet.
+// What the create-skater screen takes from the skater's look, its costume files, the file
+// dialogs and the scrapbook.
 constexpr file_filter costume_filter[] = {{"costume files", "*.cos"}};
 
 // The name of a file the dialog chose in the costume folder.
@@ -174,7 +177,7 @@ const createskater_calls_t createskater_calls_list = {
     .costume_click = costume_button,
     .leotard_step_back = [] { look_change(look_leotard, choice_op::previous); },
     .open_dialog_lower = open_face_dialog,
-    .snapshot_costume = nullptr,
+    .snapshot_costume = [] { scrap_snapshot(scrap_costume); },
 };
 
 } // namespace

@@ -27,3 +27,5 @@ void write_awards(const std::string& outdir);           // competition/awards.cp
 void write_powerbar(const std::string& outdir);         // powerbar/powerbar.cpp
 void write_kissncry(const std::string& outdir);         // kissncry/kissncry.cpp
 void write_crroutine(const std::string& outdir);        // crroutine/crroutine.cpp
+void write_vscrapbook(const std::string& outdir);       // vscrapbook/vscrapbook.cpp
+void write_scrapbook(const std::string& outdir); // scrapbook/scrapbook.cpp: scrapbook/, export/

@@ -16,9 +16,12 @@
 #include "flow/frame_overlays.h"
 #include "flow/game_hooks.h"
 #include "flow/screen.h"
+#include "game/scrapbook/scrapbook.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -86,6 +89,15 @@ void awards_exit() {
     screen_release();
 }
 
+// "Return" only leads on; the snapshot is the one button with work of its own.
+void awards_click(int, tree* node) {
+    if (node && node->button >= 0 && !std::strcmp(buttontable[node->button].object, "butbook.lwo"))
+        scrap_snapshot(scrap_awards);
+}
+
+constexpr button_hook awards_buttons[] = {{bh_awards_click, awards_click}};
+
 } // namespace
 
-constexpr screen_ops awards_screen = {awards_init, awards_update, awards_exit};
+constexpr screen_ops awards_screen = {awards_init, awards_update, awards_exit, awards_buttons,
+                                      std::size(awards_buttons)};

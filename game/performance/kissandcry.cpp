@@ -24,6 +24,7 @@
 #include "flow/sprites.h"
 #include "game/competition/competition.h"
 #include "game/performance/performance.h"
+#include "game/scrapbook/scrapbook.h"
 #include "media/midi.h"
 #include "media/sfx.h"
 #include "platform/platform.h"
@@ -31,6 +32,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 kissandcry_state kc;
@@ -225,6 +227,14 @@ void kissandcry_exit() {
     competition_after_kissncry();
 }
 
+// Only the snapshot has work of its own: the other buttons just lead on.
+void kissandcry_click(int, tree* node) {
+    if (node && node->button >= 0 && !std::strcmp(buttontable[node->button].object, "butbook.lwo"))
+        scrap_snapshot(scrap_kisscry);
+}
+
+constexpr button_hook kissandcry_buttons[] = {{bh_kissandcry_click, kissandcry_click}};
+
 } // namespace
 
 int kissandcry_mark_sound(const char* text, bool* cheer) {
@@ -255,4 +265,5 @@ void kissandcry_draw_card(mat* m, const char* text, int count, int x) {
     tex_reload(m);
 }
 
-constexpr screen_ops kissandcry_screen = {kissandcry_init, kissandcry_update, kissandcry_exit};
+constexpr screen_ops kissandcry_screen = {kissandcry_init, kissandcry_update, kissandcry_exit,
+                                          kissandcry_buttons, std::size(kissandcry_buttons)};

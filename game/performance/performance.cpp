@@ -25,6 +25,7 @@
 #include "game/rink/rink.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
+#include "game/scrapbook/scrapbook.h"
 #include "media/midi.h"
 #include "media/sfx.h"
 
@@ -39,6 +40,7 @@ constexpr int crossfade_frames = 9;
 constexpr float spray_height = 10.0f; // a blade this low touches the ice
 constexpr float spray_floor = -5.0f;  // a spray particle this low is gone
 constexpr float drop_floor = 25.0f;   // a fountain drop this low is gone
+constexpr int key_fullstop = 52;      // takes a photo for the scrapbook
 
 // What the screen found in its scene, from its init to its exit.
 struct performance_scene {
@@ -247,6 +249,10 @@ void performance_update() {
     if (pressed(key_escape)) {
         keychange[key_escape] = 0;
         state_request(rink_followon());
+    }
+    if (pressed(key_fullstop)) {
+        keychange[key_fullstop] = 0;
+        scrap_snapshot(scrap_skate);
     }
 
     meter_input in;

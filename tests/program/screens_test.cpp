@@ -17,6 +17,7 @@
 #include "game/performance/kissandcry.h"
 #include "game/performance/performance.h"
 #include "game/rink/rink.h"
+#include "game/scrapbook/scrapbook.h"
 #include "game/skater/createskater.h"
 #include "media/movie.h"
 #include "tests/engine/render/software_display.h"
@@ -56,6 +57,7 @@ TEST_F(ScreenList, EachBuiltScreenSitsInItsOwnState) {
                            {st_activities, &activities_screen},
                            {st_createskater, &createskater_screen},
                            {st_createroutine, &createroutine_screen},
+                           {st_scrapbook, &scrapbook_screen},
                            {st_regionals, &regionals_screen},
                            {st_sectionals, &sectionals_screen},
                            {st_nationals, &nationals_screen},
@@ -126,15 +128,13 @@ TEST_F(ScreenList, AMovieStateWithoutItsMovieMovesOn) {
     software_display_close();
 }
 
-TEST_F(ScreenList, TheMenusFillTheirSlotsAndTheLaterScreensLeaveThemEmpty) {
+TEST_F(ScreenList, EveryScreenWithButtonsOfItsOwnFillsTheirSlots) {
     for (button_slot slot :
          {bh_exitbutton, bh_home_juskt, bh_activities_tourn, bh_options_name,
           bh_options_printformat, bh_options_detail, bh_compintro_click, bh_performance_click,
-          bh_createskater_click, bh_createskater_hover, bh_createroutine_click})
+          bh_createskater_click, bh_createskater_hover, bh_createroutine_click, bh_scrapbook_click,
+          bh_kissandcry_click, bh_awards_click})
         EXPECT_NE(button_handlers[slot], nullptr) << "slot " << slot;
-    // The kiss-and-cry's only handler would be the scrapbook's snapshot.
-    for (button_slot slot : {bh_scrapbook_click, bh_kissandcry_click, bh_awards_click})
-        EXPECT_EQ(button_handlers[slot], nullptr) << "slot " << slot;
 }
 
 } // namespace
