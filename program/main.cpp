@@ -93,7 +93,7 @@ bool user_folder(const char* given, bool headless) {
 int main(int argc, char** argv) {
     run_options opt;
     const char* user = nullptr;
-    const char* print_out = nullptr;
+    std::string print_out; // absolute: the game changes folder as it plays
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(a, "--audio-out")) {
             opt.audio_out = value(a);
         } else if (!std::strcmp(a, "--print-out")) {
-            print_out = value(a);
+            if (const char* file = value(a)) print_out = std::filesystem::absolute(file).string();
         } else if (!std::strcmp(a, "--seed")) {
             char* end = nullptr;
             const char* v = value(a);
@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
     services.scanner =
         opt.headless ? headless_scanner() : sane_scanner_create(std::getenv("RINKSIDE_SCANNER"));
     // The printer: the default CUPS destination; headless, the page goes to --print-out.
-    services.printer = opt.headless ? headless_printer(print_out) : cups_printer_create();
+    services.printer = opt.headless
+                           ? headless_printer(print_out.empty() ? nullptr : print_out.c_str())
+                           : cups_printer_create();
     platform_install(services);
     if (opt.audio_out && !audio_capture_to(opt.audio_out)) {
         std::fprintf(stderr, "rinkside: cannot write %s\n", opt.audio_out);

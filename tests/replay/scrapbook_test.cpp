@@ -122,10 +122,11 @@ TEST(ScrapbookReplay, PhotosFromAPerformanceAndTheKissAndCryFillTheAlbum) {
                "+30 click-on butcutr.lwo\n"
                "+10 shot deleted.png\n"
                "+0 quit\n");
-    // The game changes its working folder to the data set's: the page goes to a full path.
+    // A relative page file is taken from where the game was started, although the game changes
+    // its working folder as it plays.
     const std::string printed_png = dir + "/printed.png";
     game_run r = run_rinkside(
-        {"--headless", "--data", data, "--replay", "scrapbook.txt", "--print-out", printed_png},
+        {"--headless", "--data", data, "--replay", "scrapbook.txt", "--print-out", "printed.png"},
         dir);
     keep_shots(dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
