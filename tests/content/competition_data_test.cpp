@@ -18,6 +18,7 @@
 #include "flow/screen.h"
 #include "flow/sprites.h"
 #include "game/competition/ladder.h"
+#include "tests/content/stock_data.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
-
 void throw_fatal(const char* caption, const char* text) {
     throw fatal_error{caption, text};
 }
@@ -56,11 +52,6 @@ std::string fatal_text(const std::function<void()>& fn) {
     }
     message_hooks.fatal = nullptr;
     return err;
-}
-
-void walk(tree* t, const std::function<void(tree*)>& fn) {
-    fn(t);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn);
 }
 
 const body* body_of(const tree* t) {

@@ -17,6 +17,7 @@
 #include "engine/texture/texture.h"
 #include "game/routine/catalogue.h"
 #include "game/skater/look.h"
+#include "tests/content/stock_data.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
 
 void throw_fatal(const char* caption, const char* text) {
     throw fatal_error{caption, text};

@@ -24,6 +24,7 @@
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "game/routine/catalogue.h"
+#include "tests/content/stock_data.h"
 #include "tests/game/rink/rink_view.h"
 #include "tests/support/fatal_capture.h"
 
@@ -47,11 +48,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
-
 void throw_fatal(const char* caption, const char* text) {
     throw fatal_error{caption, text};
 }
@@ -66,11 +62,6 @@ std::string fatal_text(const std::function<void()>& fn) {
     }
     message_hooks.fatal = nullptr;
     return err;
-}
-
-void walk(tree* t, const std::function<void(tree*)>& fn) {
-    fn(t);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn);
 }
 
 const body* body_of(const tree* t) {

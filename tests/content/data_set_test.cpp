@@ -20,6 +20,7 @@
 #include "flow/screen.h"
 #include "flow/state.h"
 #include "platform/bytes.h"
+#include "tests/content/stock_data.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,6 @@ namespace {
 std::string env_dir(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : ".";
-}
-std::string data_dir() {
-    return env_dir("RINK_BINARY_DIR") + "/data";
 }
 std::string manifest_path() {
     return env_dir("RINK_SOURCE_DIR") + "/content/MANIFEST.md";
@@ -155,11 +153,6 @@ struct data_set : ::testing::Test {
         return t;
     }
 };
-
-void walk(tree* t, const std::function<void(tree*)>& fn) {
-    fn(t);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn);
-}
 
 const body* body_of(const tree* t) {
     return t->bodyid >= 0 && t->bodyid < nbodies ? &bodies[t->bodyid] : nullptr;

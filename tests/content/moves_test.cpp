@@ -18,6 +18,7 @@
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "tests/content/stock_data.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
 
 void throw_fatal(const char* caption, const char* text) {
     throw fatal_error{caption, text};
@@ -105,11 +101,6 @@ struct category {
     std::string button;
     int first_slot;
 };
-
-void walk(tree* t, const std::function<void(tree*)>& fn) {
-    fn(t);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn);
-}
 
 // Every node of a scene's tree evaluated at a frame of its (only) sequence.
 void evaluate(tree* root, int frame) {

@@ -21,6 +21,7 @@
 #include "game/performance/performance.h"
 #include "game/routine/catalogue.h"
 #include "game/routine/program.h"
+#include "tests/content/stock_data.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
-
-void walk(tree* t, const std::function<void(tree*)>& fn) {
-    fn(t);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn);
-}
 
 // Every node where its keys put it at a frame.
 void evaluate(tree* root, int frame) {

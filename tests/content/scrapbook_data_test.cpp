@@ -16,6 +16,7 @@
 #include "engine/scene/tree.h"
 #include "flow/screen.h"
 #include "flow/state.h"
+#include "tests/content/stock_data.h"
 #include "tests/support/fatal_capture.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
-
-void walk(tree* t, const std::function<void(tree*)>& fn) {
-    fn(t);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn);
-}
 
 void throw_fatal(const char* caption, const char* text) {
     throw fatal_error{caption, text};

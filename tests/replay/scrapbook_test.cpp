@@ -7,6 +7,7 @@
 #include "tests/replay/performance_fixture.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    bool load_png(const std::string& path) {
-        std::uint8_t* p = nullptr;
-        if (!png_read_rgb(path.c_str(), &w, &h, &p)) return false;
-        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-        std::free(p);
-        return true;
-    }
+struct picture : shot {
     bool load_jpeg(const std::string& path) {
         std::uint8_t* p = jpeg_read(path.c_str(), 0, &w, &h);
         if (!p) return false;
@@ -46,17 +38,11 @@ struct picture {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x, ++n)
-                for (int k = 0; k < 3; ++k) m[k] += rgb[(static_cast<size_t>(y) * w + x) * 3 + k];
+                for (int k = 0; k < 3; ++k) m[k] += at(x, y)[k];
         for (double& v : m) v /= n > 0 ? n : 1;
         return m;
     }
     std::vector<double> mean() const { return mean(0, 0, w, h); }
-    int colours() const {
-        std::set<int> c;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            c.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-        return static_cast<int>(c.size());
-    }
 };
 
 double distance(const std::vector<double>& a, const std::vector<double>& b) {
@@ -155,10 +141,10 @@ TEST(ScrapbookReplay, PhotosFromAPerformanceAndTheKissAndCryFillTheAlbum) {
     // The album at spread 2 shows the performance photo on its left page (an ice rink: not the
     // empty page's cream nor the covers' colours), and the photo goes when it is magnified.
     picture spread2, covers, magnified, album;
-    ASSERT_TRUE(spread2.load_png(dir + "/spread2.png"));
-    ASSERT_TRUE(covers.load_png(dir + "/spread0.png"));
-    ASSERT_TRUE(magnified.load_png(dir + "/magnified.png"));
-    ASSERT_TRUE(album.load_png(dir + "/album.png"));
+    ASSERT_TRUE(spread2.load(dir + "/spread2.png"));
+    ASSERT_TRUE(covers.load(dir + "/spread0.png"));
+    ASSERT_TRUE(magnified.load(dir + "/magnified.png"));
+    ASSERT_TRUE(album.load(dir + "/album.png"));
     const std::vector<double> on_page = spread2.mean(photo_x0, photo_y0, photo_x1, photo_y1);
     const std::vector<double> photo = skating.mean();
     EXPECT_LT(distance(on_page, photo), 45) << "the page does not show the photo";
@@ -171,7 +157,7 @@ TEST(ScrapbookReplay, PhotosFromAPerformanceAndTheKissAndCryFillTheAlbum) {
 
     // The print: the headless printer's page, the photo on white.
     picture printed;
-    ASSERT_TRUE(printed.load_png(printed_png)) << r.err;
+    ASSERT_TRUE(printed.load(printed_png)) << r.err;
     EXPECT_GT(printed.colours(), 100);
     EXPECT_GT(printed.mean(0, 0, 100, 100)[0], 250) << "the sheet round the photo is white";
 }
