@@ -95,7 +95,9 @@ constexpr rinkdata_writer writers[] = {
     write_vscrapbook,       // vscrapbook/: the scrapbook's album on its table
     write_scrapbook,        // scrapbook/, export/: the book's first pages, drawn from a move
     write_crroutine,        // crroutine/, routine/wheelprop.txt: the editor, its wheel pictures
-                            // drawn from the move scenes, so last
+                            // drawn from the move scenes
+    write_movies,           // intro/, credits/, win/: the cut-scenes, drawn from the rinks,
+                            // the moves and the podium, so last
 };
 // clang-format on
 

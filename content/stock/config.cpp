@@ -28,6 +28,8 @@ std::string config_txt() {
         "# settings launcher, then config3.txt) override these.\n"
         "fpswanted 30\n"
         "compspeed 0\n"
+        "# The game opens with the introductory movie, which leads to the home screen.\n"
+        "state 13\nstate2 13\n"
         "# Depth scale per state: every scene keeps its geometry 20 units or more from the\n"
         "# camera, and 0.05 x 20 = 1.\n";
     char line[128];

@@ -73,6 +73,9 @@ bool mpeg_writer::open(int width, int height, const mpeg_options& o) {
     c->thread_count = 1;
     c->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     c->global_quality = FF_QP2LAMBDA * (o.quality < 1 ? 1 : o.quality > 31 ? 31 : o.quality);
+    // 15 a second has no code in the standard's table; the common extension's code for it
+    // (which libmpeg2 reads) is written instead.
+    if (o.fps == 15) c->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
     if (avcodec_open2(c, codec, nullptr) < 0) return false;
     p->frame->format = c->pix_fmt;
     p->frame->width = width;
@@ -113,6 +116,8 @@ bool mpeg_writer::add(const std::uint8_t* rgb) {
         }
     }
     f->pts = p_->pts++;
+    // The fixed quantiser is taken from each picture (the context's setting alone is ignored).
+    f->quality = p_->ctx->global_quality;
     return avcodec_send_frame(p_->ctx, f) >= 0 && p_->drain();
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 struct mpeg_options {
-    int fps = 30;    // the stream's picture rate (a standard MPEG-1 rate: 24, 25, 30, 50, 60)
+    int fps = 30;    // the stream's picture rate: a standard MPEG-1 rate (24, 25, 30, 50, 60)
+                     // or 15, written with the common extension's code for it
     int gop = 15;    // pictures from one intra picture to the next; 1 makes every one intra
     int quality = 4; // quantiser scale 1 (best) .. 31
     bool end = true; // false leaves out the sequence end code (for tests of its loss)

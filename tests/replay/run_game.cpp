@@ -26,7 +26,9 @@ std::string make_minimal_data(const std::string& extra3) {
     std::string root = test_temp_dir() + "/data";
     const char* bin = std::getenv("RINK_BINARY_DIR");
     fs::copy(std::string(bin ? bin : ".") + "/data", root, fs::copy_options::recursive);
-    write_file(root + "/config/config3.txt", "dosound 0\ndomusic 0\n" + extra3);
+    // The stock data set opens with the intro; a test's game starts at the home screen unless
+    // extra3 names another state.
+    write_file(root + "/config/config3.txt", "dosound 0\ndomusic 0\nstate 0\nstate2 0\n" + extra3);
     return root;
 }
 

@@ -29,8 +29,8 @@ struct game_process {
 game_process start_rinkside(const std::vector<std::string>& args, const std::string& workdir);
 game_run finish_rinkside(const game_process& process);
 
-// A data set for one test: a copy of the stock data set with sound and music off; extra3 is
-// appended to config3.txt.
+// A data set for one test: a copy of the stock data set with sound and music off, starting at
+// the home screen (the stock set starts at the intro); extra3 is appended to config3.txt.
 std::string make_minimal_data(const std::string& extra3 = "");
 // The user folder run_rinkside gives a game that reads the data set data: "user" beside it.
 std::string user_folder_for(const std::string& data);
