@@ -253,6 +253,7 @@ TEST(MovieReplay, ADataSetWithoutMoviesGoesOnAfterTheMessages) {
         const std::string s = std::to_string(c.state);
         const std::string data =
             make_minimal_data("dosound 1\nstate " + s + "\nstate2 " + s + "\n");
+        for (const char* dir : {"intro", "credits", "win"}) fs::remove_all(data + "/" + dir);
         const run_result r = play(data, "1 expect curstate " + s +
                                             "\n"
                                             "2 expect curstate " +

@@ -115,12 +115,6 @@ tree* stage_load(const char* dir, const char* scene, bool lights) {
     return t;
 }
 
-void stage_drop(tree* t) {
-    if (!t) return;
-    tree_unlink(t);
-    tree_free(t);
-}
-
 tree* stage_load_rink(const char* dir, const char* scene) {
     tree* t = stage_load(dir, scene, true);
     if (t) t->scale = {20, 10, 20, 1};
@@ -157,10 +151,6 @@ vec stage_middle(const stage_skater& s) {
 
 vec stage_where(const tree* t) {
     return {t->world.m[3], t->world.m[7], t->world.m[11], 1};
-}
-
-void stage_ambient(float strength) {
-    light_set_ambient(255, 255, 255, strength);
 }
 
 void stage_aim(const vec& eye, const vec& at, float zoom) {

@@ -17,8 +17,6 @@ void stage_close();
 // Loads dir/scene under the set's root (with the scene's lights when lights is set) and
 // returns its tree. The folder stays the current one while the scene's files are read.
 tree* stage_load(const char* dir, const char* scene, bool lights);
-// Removes a loaded tree from the set and frees it.
-void stage_drop(tree* t);
 // A rink as the skating screens load it: the scene scaled by (20, 10, 20), its lights on.
 tree* stage_load_rink(const char* dir, const char* scene);
 
@@ -38,8 +36,6 @@ vec stage_middle(const stage_skater& s);
 // The world position of a node's origin (after a pose or a transform pass).
 vec stage_where(const tree* t);
 
-// The lights: white ambient of the given strength (the scenes' own lights stay).
-void stage_ambient(float strength);
 // The view: from eye towards at, with the lens zoom (3.2 is the game's).
 void stage_aim(const vec& eye, const vec& at, float zoom);
 // The background colour where nothing is drawn.
