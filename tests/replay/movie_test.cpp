@@ -266,3 +266,110 @@ TEST(MovieReplay, ADataSetWithoutMoviesGoesOnAfterTheMessages) {
 }
 
 } // namespace
+
+namespace {
+
+// The stock data set as it starts: the tests' copy without their start at home.
+std::string stock_start_data(const std::string& extra3 = "") {
+    const std::string data = make_minimal_data();
+    write_file(data + "/config/config3.txt", "dosound 0\ndomusic 0\n" + extra3);
+    return data;
+}
+
+// The share of a picture's pixels in the rectangle that are near the colour.
+double share_near(const shot& s, int x0, int y0, int x1, int y1, rgb c, int tolerance) {
+    int n = 0, hit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) hit += s.near(x, y, c, tolerance);
+    return n ? static_cast<double>(hit) / n : 0;
+}
+
+// The share of pixels that are not dark.
+double share_lit(const shot& s) {
+    int hit = 0;
+    for (size_t i = 0; i < s.px.size(); i += 3) hit += s.px[i] + s.px[i + 1] + s.px[i + 2] > 120;
+    return static_cast<double>(hit) / (s.px.size() / 3);
+}
+
+TEST(StockMovieReplay, TheGameOpensWithTheIntroWhichEndsInItsTitleAndLeadsHome) {
+    // 480 pictures on frames 1 to 480: the end is found at 481, requested at 482, home at 483.
+    const std::string data = stock_start_data();
+    const run_result r = play(data, "1 expect curstate 13\n"
+                                    "200 shot skating.png\n"
+                                    "470 shot title.png\n"
+                                    "482 expect curstate 13\n"
+                                    "483 expect curstate 0\n"
+                                    "484 quit\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    shot skating, title;
+    ASSERT_TRUE(skating.load(r.dir + "/skating.png"));
+    ASSERT_TRUE(title.load(r.dir + "/title.png"));
+    // The rink fills the screen; the ice is near white.
+    EXPECT_GT(share_lit(skating), 0.6);
+    EXPECT_GT(share_near(skating, 0, 240, 640, 480, {236, 240, 250}, 40), 0.2);
+    // "Rinkside" across the middle in the title's pink.
+    EXPECT_GT(share_near(title, 120, 190, 520, 280, {247, 89, 143}, 40), 0.15);
+    EXPECT_LT(share_near(skating, 120, 190, 520, 280, {247, 89, 143}, 40), 0.02);
+}
+
+TEST(StockMovieReplay, SpaceSkipsTheIntroAtOnce) {
+    const std::string data = stock_start_data();
+    const run_result r = play(data, "1 key press 57\n"
+                                    "1 expect curstate 13\n"
+                                    "2 expect curstate 0\n"
+                                    "3 quit\n");
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.err;
+}
+
+TEST(StockMovieReplay, TheIntrosSoundIsHeardWhileItPlays) {
+    const std::string data = stock_start_data("dosound 1\n");
+    const run_result r = play(data, "300 quit\n", {"--audio-out", "intro.wav"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    wav_info w;
+    ASSERT_TRUE(wav_parse(read_file(r.dir + "/intro.wav"), w));
+    ASSERT_EQ(w.channels, 2);
+    // Every second after the first, up to frame 300 (10 s): music and the crowd.
+    const size_t frames = w.data.size() / 4;
+    for (int second = 1; second < 9; ++second) {
+        double sq = 0;
+        const size_t a = static_cast<size_t>(second) * w.rate, n = static_cast<size_t>(w.rate);
+        ASSERT_LE(a + n, frames);
+        for (size_t i = a; i < a + n; ++i) sq += std::pow(le_i16(&w.data[4 * i]), 2);
+        EXPECT_GT(std::sqrt(sq / n), 300.0) << "at " << second << " s";
+    }
+}
+
+TEST(StockMovieReplay, WhoMadeThisRollsTheCreditsAndReturnsToTheOptions) {
+    const std::string data = make_minimal_data("state 15\nstate2 15\n");
+    const run_result r = play(data, "1 expect curstate 15\n"
+                                    "+0 await buttonphase 1 400\n"
+                                    "+0 click-on but_cred.lwo\n"
+                                    "+1 await curstate 16 300\n"
+                                    "+2 expect fpswanted 15\n"
+                                    "+250 shot credits.png\n"
+                                    "+0 await curstate 15 800\n"
+                                    "+0 expect fpswanted 30\n"
+                                    "+1 quit\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    shot s;
+    ASSERT_TRUE(s.load(r.dir + "/credits.png"));
+    // Letters: the roll's near-white and pale lilac over a darkened rink.
+    const double ink = share_near(s, 0, 0, 640, 480, {240, 244, 255}, 30) +
+                       share_near(s, 0, 0, 640, 480, {190, 200, 236}, 25);
+    EXPECT_GT(ink, 0.01);
+    EXPECT_LT(ink, 0.4);
+}
+
+TEST(StockMovieReplay, TheWinnersMovieShowsThePodium) {
+    const std::string data = make_minimal_data("state 17\nstate2 17\n");
+    const run_result r = play(data, "120 shot podium.png\n"
+                                    "121 quit\n");
+    ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+    shot s;
+    ASSERT_TRUE(s.load(r.dir + "/podium.png"));
+    EXPECT_GT(share_lit(s), 0.3);
+    // Her dress (the star's violet) in the middle of the picture, on the top step.
+    EXPECT_GT(share_near(s, 240, 140, 400, 340, {150, 110, 230}, 60), 0.05);
+}
+
+} // namespace

@@ -5,16 +5,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr float beyond_boards = 60;
+}
+
 vec orbit(const vec& at, float heading, float distance, float height) {
     const float a = heading * 3.14159265f / 180.0f;
     return {at.x + std::sin(a) * distance, at.y + height, at.z + std::cos(a) * distance, 1};
 }
 
-vec inside_rink(const vec& p) {
-    return {std::clamp(p.x, rinkminx + rink_margin, rinkmaxx - rink_margin), p.y,
-            std::clamp(p.z, rinkminz + rink_margin, rinkmaxz - rink_margin), p.w};
+void aim_from_stands(const vec& at, float heading, float height, float framing) {
+    const float a = heading * 3.14159265f / 180.0f;
+    const float dx = std::sin(a), dz = std::cos(a);
+    // Where the line leaves the skating bounds, then a little further out.
+    float t = 1e9f;
+    if (dx > 1e-4f) t = std::min(t, (rinkmaxx - at.x) / dx);
+    if (dx < -1e-4f) t = std::min(t, (rinkminx - at.x) / dx);
+    if (dz > 1e-4f) t = std::min(t, (rinkmaxz - at.z) / dz);
+    if (dz < -1e-4f) t = std::min(t, (rinkminz - at.z) / dz);
+    t = std::max(t, 0.0f) + beyond_boards;
+    const vec eye = {at.x + dx * t, height, at.z + dz * t, 1};
+    const float ex = eye.x - at.x, ey = eye.y - at.y, ez = eye.z - at.z;
+    const float distance = std::sqrt(ex * ex + ey * ey + ez * ez);
+    stage_aim(eye, at, 3.2f * distance / framing);
 }
-
 float travel_heading(const stage_skater& s) {
     if (!s.loco) return 0;
     stage_pose(s, s.first);

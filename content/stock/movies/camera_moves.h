@@ -6,10 +6,11 @@
 // A point distance away from at, seen from the heading (degrees about the vertical, 0 along
 // +z) and up by height.
 vec orbit(const vec& at, float heading, float distance, float height);
-// The point moved inside the rink's boards (the skating bounds, less a margin), so that a
-// camera following her never looks through them from the stands.
-constexpr float rink_margin = 60;
-vec inside_rink(const vec& p);
+// A camera in the stands, as on television: on the line from her along the heading, just
+// beyond the rink's boards, at height above the ice, its lens long enough that she looks as
+// she would through the game's lens (zoom 3.2) from framing units away. (A camera over the
+// ice would stand above the ice's own polygons, which the renderer then leaves out whole.)
+void aim_from_stands(const vec& at, float heading, float height, float framing);
 // The heading of a move's travel from its first to its last frame (0 when it stays put).
 float travel_heading(const stage_skater& s);
 // t in 0..1 eased at both ends.

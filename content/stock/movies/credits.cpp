@@ -119,12 +119,11 @@ void draw(int local, int global, canvas& pic) {
     const float t = static_cast<float>(local) / s.pictures;
     stage_pose(on.star, on.star.first + 2 * local);
     const vec at = stage_middle(on.star);
-    stage_aim(inside_rink(orbit(at, on.heading + s.heading + 30 * t, s.distance, s.height)), at,
-              3.2f);
+    aim_from_stands(at, on.heading + s.heading + 30 * t, s.height, s.distance);
     stage_shoot(pic);
     // Darker under the letters, and a short fade between the rinks.
     const float edge = std::min(local, s.pictures - 1 - local) / 6.0f;
-    wash(pic, {6, 6, 28}, 0.45f + 0.55f * (1 - ease(edge)));
+    wash(pic, {6, 6, 28}, 0.55f + 0.45f * (1 - ease(edge)));
     draw_roll(pic, global);
 }
 

@@ -32,8 +32,7 @@ void glide_draw(int local, int, canvas& pic) {
     const float t = static_cast<float>(local) / glide_pictures;
     stage_pose(on.star, move_frame(local, glide_pictures, on.star.first, on.star.first + 139));
     const vec at = stage_middle(on.star);
-    stage_aim(inside_rink(orbit(at, on.heading + 70 + 40 * t, 260 - 60 * t, 70 - 25 * t)), at,
-              3.2f);
+    aim_from_stands(at, on.heading + 70 + 40 * t, 160, 280 - 70 * t);
     stage_shoot(pic);
     wash(pic, {0, 0, 0}, 1 - ease(t * 4)); // out of the dark
 }
@@ -47,7 +46,7 @@ void jump_draw(int local, int, canvas& pic) {
     const float t = static_cast<float>(local) / jump_pictures;
     stage_pose(on.star, move_frame(local, jump_pictures, on.star.first, on.star.last));
     const vec at = stage_middle(on.star);
-    stage_aim(inside_rink(orbit(at, on.heading + 110 - 30 * t, 170, 22)), at, 3.2f);
+    aim_from_stands(at, on.heading + 110 - 30 * t, 90, 190);
     stage_shoot(pic);
 }
 
@@ -60,7 +59,7 @@ void spin_draw(int local, int, canvas& pic) {
     const float t = static_cast<float>(local) / spin_pictures;
     stage_pose(on.star, move_frame(local, spin_pictures, on.star.first + 20, on.star.first + 169));
     const vec at = stage_middle(on.star);
-    stage_aim(inside_rink(orbit(at, on.heading - 40 + 120 * t, 150, 35)), at, 3.2f);
+    aim_from_stands(at, on.heading - 40 + 120 * t, 130, 150);
     stage_shoot(pic);
 }
 
@@ -74,7 +73,7 @@ void title_draw(int local, int, canvas& pic) {
     const int frames = on.star.last - on.star.first;
     stage_pose(on.star, on.star.first + std::min(frames, frames * local / 70));
     const vec at = stage_middle(on.star);
-    stage_aim(inside_rink(orbit(at, on.heading + 150, 190 + 40 * t, 45)), at, 3.2f);
+    aim_from_stands(at, on.heading + 150, 140, 190 + 40 * t);
     stage_shoot(pic);
     wash(pic, {10, 12, 40}, 0.15f + 0.5f * ease(t * 2));
     const float a = ease((t - 0.12f) * 3);
