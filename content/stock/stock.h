@@ -29,4 +29,4 @@ void write_kissncry(const std::string& outdir);         // kissncry/kissncry.cpp
 void write_crroutine(const std::string& outdir);        // crroutine/crroutine.cpp
 void write_vscrapbook(const std::string& outdir);       // vscrapbook/vscrapbook.cpp
 void write_scrapbook(const std::string& outdir); // scrapbook/scrapbook.cpp: scrapbook/, export/
-void write_movies(const std::string& outdir);           // movies/movies.cpp: intro/, credits/, win/
+void write_movies(const std::string& outdir);    // movies/movies.cpp: intro/, credits/, win/

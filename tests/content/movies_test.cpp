@@ -4,12 +4,12 @@
 #include "content/writers/sag_writer.h"
 #include "platform/bytes.h"
 #include "platform/mpeg.h"
+#include "tests/content/stock_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string data_dir() {
-    const char* v = std::getenv("RINK_BINARY_DIR");
-    return std::string(v ? v : ".") + "/data";
-}
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
