@@ -32,7 +32,9 @@ void glide_draw(int local, int, canvas& pic) {
     const float t = static_cast<float>(local) / glide_pictures;
     stage_pose(on.star, move_frame(local, glide_pictures, on.star.first, on.star.first + 139));
     const vec at = stage_middle(on.star);
-    aim_from_stands(at, on.heading + 70 + 40 * t, 160, 280 - 70 * t);
+    // From high in the stands, the arena under its lights, down to her side.
+    const float down = ease(t * 1.6f);
+    aim_from_stands(at, on.heading + 70 + 40 * t, 420 - 260 * down, 900 - 680 * down);
     stage_shoot(pic);
     wash(pic, {0, 0, 0}, 1 - ease(t * 4)); // out of the dark
 }
