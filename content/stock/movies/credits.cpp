@@ -26,7 +26,7 @@ constexpr roll_line roll[] = {
     {"a figure-skating game for Linux", 24, plain},
     {"", 40, plain},
     {"Free software under the", 22, dim},
-    {"GNU General Public License, version 3 or later", 24, plain},
+    {"GNU General Public License, version 3 or later", 22, plain},
     {"(GPL-3.0-or-later)", 22, dim},
     {"", 40, plain},
     {"Every picture, scene, move, tune and sound", 22, plain},
