@@ -77,18 +77,6 @@ tree* make_floor() {
     return t;
 }
 
-void walk(tree* t, void (*fn)(tree*, int), int arg) {
-    fn(t, arg);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn, arg);
-}
-
-void set_frame(tree* t, int frame) {
-    if (t->nseq > 0) {
-        t->curframe = frame;
-        t->playing = t->stepping = 0;
-    }
-}
-
 // A view: the camera's direction from her (unit, world) and its distance.
 struct view {
     const char* name;
@@ -191,7 +179,7 @@ int sheet_verb(int argc, char** argv) {
     std::vector<std::uint16_t> sheet(static_cast<size_t>(sheet_w) * sheet_h);
     for (int c = 0; c < cols; ++c) {
         int f = cols == 1 ? first : first + (last - first) * c / (cols - 1);
-        walk(skater, set_frame, f);
+        studio_pose_at(skater, f);
         tree_animate(skater);
         for (size_t r = 0; r < std::size(views); ++r) {
             const view& v = views[r];

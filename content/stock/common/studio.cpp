@@ -23,3 +23,11 @@ tree* studio_camera(tree* root, const studio_light& light) {
     light_add(255, 250, 240, light.key, light.x, light.y, light.z);
     return cam;
 }
+
+void studio_pose_at(tree* t, int frame) {
+    if (t->nseq > 0) {
+        t->curframe = frame;
+        t->playing = t->stepping = 0;
+    }
+    for (int i = 0; i < t->nchild; ++i) studio_pose_at(t->children[i], frame);
+}

@@ -11,3 +11,6 @@ struct studio_light {
 
 // Adds the camera (zoom 3.2) under root, makes it the current camera and sets the lights.
 tree* studio_camera(tree* root, const studio_light& light);
+
+// Holds every node of t that has keyed sequences still at the given frame.
+void studio_pose_at(tree* t, int frame);

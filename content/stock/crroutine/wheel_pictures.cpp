@@ -34,20 +34,8 @@ constexpr float view_side = 0.45f, view_up = 0.22f;
 // How much a frame's height in the air counts against the spread of her limbs.
 constexpr float lift_weight = 1.5f;
 
-void walk(tree* t, void (*fn)(tree*, int), int arg) {
-    fn(t, arg);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn, arg);
-}
-
-void set_frame(tree* t, int frame) {
-    if (t->nseq > 0) {
-        t->curframe = frame;
-        t->playing = t->stepping = 0;
-    }
-}
-
 void pose_at(tree* skater, int frame) {
-    walk(skater, set_frame, frame);
+    studio_pose_at(skater, frame);
     tree_animate(skater);
     tree_transform_pass();
 }

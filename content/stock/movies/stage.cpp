@@ -32,18 +32,6 @@ struct stage_state {
     bool open = false;
 } set;
 
-void walk(tree* t, void (*fn)(tree*, int), int arg) {
-    fn(t, arg);
-    for (int i = 0; i < t->nchild; ++i) walk(t->children[i], fn, arg);
-}
-
-void set_frame(tree* t, int frame) {
-    if (t->nseq > 0) {
-        t->curframe = frame;
-        t->playing = t->stepping = 0;
-    }
-}
-
 void unpack(std::uint16_t p, std::uint8_t* bgr) {
     if (bitmode == 1) {
         bgr[2] = static_cast<std::uint8_t>(((p >> 11) & 31) * 255 / 31);
@@ -133,7 +121,7 @@ stage_skater stage_load_move(const char* scene) {
 }
 
 void stage_pose(tree* t, int frame) {
-    walk(t, set_frame, frame);
+    studio_pose_at(t, frame);
     tree_animate(t);
     tree_transform_pass();
 }
