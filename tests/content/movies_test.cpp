@@ -88,7 +88,8 @@ TEST(StockMovies, EachDecodesWithinItsLimitAtItsRateWithPicturesWorthSeeing) {
         EXPECT_EQ(std::memcmp(&sag[0], "SLAG", 4), 0) << c.sound;
         EXPECT_EQ(std::memcmp(&sag[8], "WAVEfmt ", 8), 0) << c.sound;
         const std::uint32_t fmt_len = le_u32(&sag[16]);
-        ASSERT_EQ(sag.size() >= sag_header_bytes(static_cast<int>(fmt_len)), true) << c.sound;
+        ASSERT_GE(sag.size(), static_cast<std::size_t>(sag_header_bytes(static_cast<int>(fmt_len))))
+            << c.sound;
         EXPECT_EQ(le_u16(&sag[22]), 1) << c.sound;
         EXPECT_EQ(le_u32(&sag[24]), 22050u) << c.sound;
         EXPECT_EQ(le_u16(&sag[34]), 16) << c.sound;
