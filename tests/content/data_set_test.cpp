@@ -251,6 +251,63 @@ TEST_F(data_set, every_object_and_scene_loads_without_a_fatal_message) {
     EXPECT_GE(scenes, 4);
 }
 
+// What the hardware device shows differently from the software renderer: it clamps the
+// texture coordinates of a surface that does not repeat (the software renderer always
+// wraps them), and it lights a lit surface by its vertex normals. So a surface that does
+// not repeat keeps its coordinates inside the picture, and a lit face's normals point out of
+// its front (a double-sided surface whose normals cancelled would not).
+TEST_F(data_set, every_object_looks_alike_on_the_hardware_device_and_in_software) {
+    auto cross_dot = [](const vec& a, const vec& b, const vec& c, const vec& n) {
+        const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const float vx = c.x - b.x, vy = c.y - b.y, vz = c.z - b.z;
+        return (uy * vz - uz * vy) * n.x + (uz * vx - ux * vz) * n.y + (ux * vy - uy * vx) * n.z;
+    };
+    int lit_faces = 0;
+    for (const auto& e : fs::recursive_directory_iterator(data_dir())) {
+        if (e.path().extension() != ".lwo") continue;
+        std::string folder = fs::relative(e.path().parent_path(), data_dir()).string();
+        std::string file = e.path().filename().string();
+        dir_set(folder.c_str());
+        int id = -1;
+        ASSERT_EQ(fatal_text([&] { id = body_load(file.c_str()); }), "") << folder << "/" << file;
+        const body& b = bodies[id];
+        for (int g = 0; g < b.ngroup; ++g) {
+            const group& gr = b.groups[g];
+            const mat& m = b.mats[gr.mat];
+            const std::string where = folder + "/" + file + " " + b.matnames[gr.mat];
+            int outside = 0, backwards = 0;
+            for (int f = gr.face; f < gr.face + gr.nface; ++f) {
+                const face& fc = b.faces[f];
+                const vec* p = b.verts[0];
+                const vec* n = b.norms[0];
+                for (int i : {fc.i0, fc.i1, fc.i2}) {
+                    const texel& t = b.texels[i];
+                    if (t.u < -0.2f || t.u > 1.2f || t.v < -0.2f || t.v > 1.2f) ++outside;
+                }
+                const vec sum = {n[fc.i0].x + n[fc.i1].x + n[fc.i2].x,
+                                 n[fc.i0].y + n[fc.i1].y + n[fc.i2].y,
+                                 n[fc.i0].z + n[fc.i1].z + n[fc.i2].z, 0};
+                if (cross_dot(p[fc.i0], p[fc.i1], p[fc.i2], sum) < 0) ++backwards;
+            }
+            // A picture of one colour looks the same clamped (the confetti).
+            const bool plain = m.pixels && m.mlogw <= 3 && m.mlogh <= 3;
+            if ((m.mhflags & HASCLAMP) && !(m.mhflags & HASENVMAP) && !plain) {
+                EXPECT_EQ(outside, 0) << where << ": coordinates outside a clamped picture";
+            }
+            if (m.mhflags & USELIGHTS) {
+                // (one sliver where a hand is smoothed into the arm may tip over)
+                EXPECT_LE(backwards * 100, gr.nface) << where << ": lit faces facing away "
+                                                     << "from their normals";
+                lit_faces += gr.nface;
+            }
+        }
+        clean_tables();
+        dir_set("config");
+        override_load();
+    }
+    EXPECT_GT(lit_faces, 1000);
+}
+
 struct menu_case {
     int state;
     const char* folder;

@@ -2,6 +2,8 @@
 
 #include "content/writers/text_files.h"
 
+#include <string_view>
+
 int mesh_builder::surface(const surface_desc& s) {
     for (size_t i = 0; i < d.surfaces.size(); ++i)
         if (d.surfaces[i] == s.name) return static_cast<int>(i) + 1;
@@ -12,8 +14,12 @@ int mesh_builder::surface(const surface_desc& s) {
         "COLR",
         {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), 0}};
     c.subs.push_back(colr);
-    int flag = s.double_sided ? 0x100 : 0;
+    // A double-sided surface is smoothed up to an angle: without one its front and back
+    // normals would cancel into (1, 0, 0), and the hardware device would light both sides as
+    // if they faced along x.
+    int flag = s.double_sided ? 0x100 | 0x4 : 0;
     c.subs.push_back(lwo_sub_u16("FLAG", flag));
+    if (s.double_sided) c.subs.push_back(lwo_sub_float("SMAN", 80.0f * 3.14159265f / 180.0f));
     c.subs.push_back(lwo_sub_u16("LUMI", s.lumi));
     c.subs.push_back(lwo_sub_u16("DIFF", 230));
     if (!s.image.empty()) {
@@ -21,7 +27,11 @@ int mesh_builder::surface(const surface_desc& s) {
         c.subs.push_back(lwo_sub_u16("TFLG", s.axis));
         c.subs.push_back(lwo_sub_float3("TSIZ", s.size[0], s.size[1], s.size[2]));
         c.subs.push_back(lwo_sub_float3("TCTR", s.centre[0], s.centre[1], s.centre[2]));
-        c.subs.push_back(lwo_sub_u16x2("TWRP", s.repeat ? 2 : 1, s.repeat ? 2 : 1));
+        // A map that goes round the object runs from -0.5 to 0.5 across its seam, so it
+        // repeats: clamped, the hardware device would stretch one edge texel over half of it.
+        const bool round = std::string_view(s.map) != "Planar Image Map";
+        const int wrap = s.repeat || round ? 2 : 1;
+        c.subs.push_back(lwo_sub_u16x2("TWRP", wrap, wrap));
         c.subs.push_back(lwo_sub_float("TFP0", s.widthtiles));
         c.subs.push_back(lwo_sub_float("TFP1", 1.0f));
         c.subs.push_back(lwo_sub_string("TIMG", s.image));

@@ -15,7 +15,7 @@ struct surface_desc {
     float centre[3] = {0, 0, 0};          // TCTR
     int lumi = 0;                         // LUMI: non-zero draws at full brightness
     bool double_sided = false;
-    bool repeat = false;           // TWRP 2 2
+    bool repeat = false;           // TWRP 2 2 (maps round the object always repeat)
     float widthtiles = 1;          // TFP0 for cylindrical and spherical maps
     int r = 200, g = 200, b = 200; // COLR, for LightWave's own preview
 };

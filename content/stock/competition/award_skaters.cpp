@@ -196,6 +196,7 @@ void add_bouquet(mesh_builder& m) {
     wrap.image = "awwrap.tga";
     wrap.axis = 1;
     wrap.size[0] = wrap.size[1] = wrap.size[2] = 8;
+    wrap.repeat = true; // the map is centred on her, not on the hand the bouquet is in
     wrap.double_sided = true;
     const int ws = m.surface(wrap);
     surface_desc bloom = wrap;

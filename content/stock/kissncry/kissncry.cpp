@@ -152,6 +152,7 @@ void write_bench(const std::string& dir) {
     cs.name = "cushion";
     cs.image = "cushion.tga";
     cs.size[0] = 26, cs.size[1] = 4, cs.centre[0] = 0, cs.centre[1] = 11;
+    cs.repeat = true; // the back's front is four cushions' height: rows of stitching
     cs.lumi = 0;
     int cush = m.surface(cs);
     surface_desc ws;

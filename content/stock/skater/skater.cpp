@@ -234,6 +234,9 @@ void build_body(builder& b, const shape& sh, const surface_image_fn& image_of) {
                                ? 2.6f
                            : n.find("RT") != std::string::npos ? -2.6f
                                                                : 0;
+            // The award skaters wear one boot image on every part, and a shared image keeps
+            // the wrapping of the part that loads it first: all the parts repeat alike.
+            sp.repeat = true;
             if (n == "SKATE" || n == "SKATETOE" || n == "SKATEBOTTOM") {
                 sp.map = "Planar Image Map", sp.axis = 1, sp.size[0] = sp.size[1] = sp.size[2] = 6;
                 sp.centre[0] = 0, sp.centre[1] = 1.6f, sp.centre[2] = -1;
