@@ -50,7 +50,7 @@ void write_ice_disc(const std::string& dir, const std::string& stem, float radiu
 lws_item object_at(const std::string& name, std::vector<lws_motion_key> keys, int parent = 0);
 lws_motion_key eased(int frame, float x, float y, float z, float h = 0, float p = 0, float b = 0);
 
-// The key and fill lights the screens share, and an ambient light.
+// The key, fill and front lights the screens share, and an ambient light.
 void add_lights(lws_scene& s);
 // The camera, zoom 3.2, along its keys.
 lws_item camera(std::vector<lws_motion_key> keys);
