@@ -4,6 +4,7 @@
 #include "platform/input_queue.h"
 #include "platform/instance_lock.h"
 #include "platform/monotonic_clock.h"
+#include "platform/sdl/box_text.h"
 #include "platform/sdl/frame_blit.h"
 
 #include <SDL.h>
@@ -406,7 +407,8 @@ struct sdl_messages final : message_service {
         data.flags = SDL_MESSAGEBOX_INFORMATION;
         data.window = video ? video->window : nullptr;
         data.title = caption;
-        data.message = text;
+        const std::string lines = box_text(text, 72);
+        data.message = lines.c_str();
         data.numbuttons = kind == box_okcancel ? 2 : 1;
         data.buttons = buttons;
         int answer = 1;
