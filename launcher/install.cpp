@@ -16,13 +16,26 @@ std::string with_separator(std::string dir) {
     return dir;
 }
 
+// The folder above the one the program file self is in ("" when there is none).
+std::string program_parent(const std::string& self) {
+    const std::size_t slash = self.rfind('/');
+    if (slash == std::string::npos) return {};
+    const std::string dir = self.substr(0, slash);
+    const std::size_t up = dir.rfind('/');
+    if (up == std::string::npos) return {};
+    return dir.substr(0, up + 1);
+}
+
 } // namespace
 
-std::string install_data_set(const std::string& user, const std::string& config) {
+std::string install_data_set(const std::string& user, const std::string& config,
+                             const std::string& self) {
     setup_keys keys;
+    const std::string beside = program_parent(self);
     const bool found =
         (!user.empty() && setup_keys_read(with_separator(user) + "config/setup.txt", keys)) ||
-        setup_keys_read("data/config/setup.txt", keys);
+        setup_keys_read("data/config/setup.txt", keys) ||
+        (!beside.empty() && setup_keys_read(beside + "data/config/setup.txt", keys));
     if (!found) return {};
     const std::string install = install_path_read(config, keys);
     if (install.empty()) return {};

@@ -8,9 +8,13 @@
 
 // The data set the game is to play when the launcher is not given one: the installation's
 // data/ folder. The key parts are taken from setup.txt as the game finds it with no options,
-// the user folder's config/ first, then data/config/ below the current folder. "" when any of
-// it is missing: the game then reads data/ below the current folder itself.
-std::string install_data_set(const std::string& user, const std::string& config);
+// the user folder's config/ first, then data/config/ below the current folder, then the data
+// set beside the program folder self is in (self's folder's parent's data/config/), where
+// the build and an installation keep it, so that a launcher started from any folder finds
+// the installation. "" when any of it is missing: the game then reads data/ below the
+// current folder itself.
+std::string install_data_set(const std::string& user, const std::string& config,
+                             const std::string& self = "");
 
 struct game_command {
     std::string program;

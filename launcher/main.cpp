@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     platform_install(services);
 
     const std::string dataset =
-        data ? std::string(data) : install_data_set(user_root(), config_home());
+        data ? std::string(data) : install_data_set(user_root(), config_home(), self_path());
     const game_command game =
         game_command_for(program_beside(self_path(), "rinkside"), dataset, user ? user_root() : "");
     bool started = true;

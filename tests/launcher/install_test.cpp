@@ -149,32 +149,43 @@ TEST(InstallPath, TheDataSetTheGameIsStartedOn) {
     struct data_case {
         const char* what;
         bool here, in_user; // setup.txt in ./data/config/, in the user folder's config/
+        bool beside;        // setup.txt in the data set beside the launcher's folder
         std::string want;
         std::vector<const char*> settings; // key part 1 of each setting written, then its path
     };
     // clang-format off
     const data_case cases[] = {
-        {"no setup.txt anywhere",          false, false, "",               {"Here", "/opt/here"}},
-        {"./data's keys name the install", true,  false, "/opt/here/data", {"Here", "/opt/here"}},
-        {"the user folder's copy first",   true,  true,  "/opt/user/data",
-         {"Here", "/opt/here", "User", "/opt/user"}},
-        {"no setting under the keys",      true,  false, "",               {"User", "/opt/user"}},
-        {"an installation at the root",    true,  false, "/data",          {"Here", "/"}},
+        {"no setup.txt anywhere",          false, false, false, "",           {"Here", "/o/here"}},
+        {"./data's keys name the install", true, false, false, "/o/here/data", {"Here", "/o/here"}},
+        {"the user folder's copy first",   true,  true,  false, "/o/user/data",
+         {"Here", "/o/here", "User", "/o/user"}},
+        {"no setting under the keys",      true,  false, false, "",           {"User", "/o/user"}},
+        {"an installation at the root",    true,  false, false, "/data",      {"Here", "/"}},
+        // started from another folder: the data set beside the program has the keys
+        {"the keys beside the launcher",   false, false, true, "/o/inst/data", {"Side", "/o/inst"}},
+        {"./data's keys before those",     true,  false, true,  "/o/here/data",
+         {"Here", "/o/here", "Side", "/o/inst"}},
     };
     // clang-format on
+    const std::string install = test_temp_dir();
+    const std::string self = install + "/program/rinksetup";
     cwd_scope in(run);
     for (const data_case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(run + "/data");
         fs::remove_all(user + "/config");
-        fs::remove_all(config + "/Here");
-        fs::remove_all(config + "/User");
+        fs::remove_all(install + "/data");
+        for (const char* k : {"Here", "User", "Side"}) fs::remove_all(config + "/" + k);
         if (c.here) write_file(run + "/data/config/setup.txt", keys_here);
         if (c.in_user) write_file(user + "/config/setup.txt", keys_user);
+        if (c.beside) write_file(install + "/data/config/setup.txt", "Side\nKey\nParts\n");
         for (std::size_t i = 0; i + 1 < c.settings.size(); i += 2)
             write_file(config + "/" + c.settings[i] + "/Key/Parts/InstallPath",
                        std::string(c.settings[i + 1]) + "\n");
-        EXPECT_EQ(install_data_set(user, config), c.want);
+        EXPECT_EQ(install_data_set(user, config, self), c.want);
+        if (!c.beside) {
+            EXPECT_EQ(install_data_set(user, config), c.want) << "without a program";
+        }
     }
 }
 
