@@ -20,6 +20,7 @@
 #include "engine/render/device_dialog.h"
 #include "engine/render/display.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/pipeline.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/tree.h"
 #include "flow/frame_overlays.h"
@@ -113,6 +114,10 @@ void engine_startup() {
         }
     }
     if (hw3d && usesysmembuffer == 0) usesysmembuffer = 1;
+    // The scene asks the pipeline whether the hardware device draws before anything is drawn:
+    // the skater scene made below takes its shadows' translucency from it, and the first
+    // screen's first frame its vertex colours (unlit, it came out black for one frame).
+    pipeline_install();
     display_alloc_work(xres, yres);
     if (!InitWinput()) fatal("Error", "InitWinput() Failed!");
     run(game_hooks.catalogue_read);

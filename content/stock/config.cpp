@@ -75,6 +75,8 @@ std::string config_txt() {
          "rinkminx -1840\nrinkmaxx 1848\nrinkminz -892\nrinkmaxz 892\n"
          "# The skating camera rises over the stands.\n"
          "precrowd 200\ncrowdslope 0.5\n"
+         "# The hardware device's shadows as dark as the software renderer's half blend.\n"
+         "shadowxpar 128\n"
          "# The menus' texture movies ship pre-built.\n"
          "nobuildmovie 1\nfpsmovie 15\n";
     return t;

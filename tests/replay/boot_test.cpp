@@ -2,6 +2,7 @@
 #include "app/png.h"
 #include "tests/replay/run_game.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/shot.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,27 @@ TEST(Boot, MouseShotsAndTunables) {
     for (int i = 0; i < w * h * 3; ++i) lit += rgb[i] > 40;
     EXPECT_GT(lit, w * h / 4);
     std::free(rgb);
+}
+
+// On OpenGL the first screen's first frame already shows the skater lit: her vertex colours
+// were left black when the scene asked whether the hardware device draws before its first
+// draw had told it.
+TEST(Boot, TheFirstFrameOnOpenGlShowsTheSkaterLit) {
+    std::string data = make_minimal_data("selected 1\n");
+    const std::string dir = fs::path(data).parent_path().string();
+    game_run r = replay(data, "1 shot first.png\n2 shot second.png\n3 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* f : {"first.png", "second.png"}) {
+        shot p;
+        ASSERT_TRUE(p.load(dir + "/" + f)) << f;
+        // The home screen's skater stands in this box; the sky behind her is dark blue.
+        const int black =
+            p.count(150, 100, 260, 380, [](int r, int g, int b) { return r + g + b < 40; });
+        const int skin =
+            p.count(150, 100, 260, 380, [](int r, int, int b) { return r > 150 && r > b; });
+        EXPECT_LT(black, 50) << f;
+        EXPECT_GT(skin, 200) << f;
+    }
 }
 
 TEST(Boot, TheDeviceDialogIsAnsweredFromTheScript) {
