@@ -79,6 +79,20 @@ void light_walk(tree* t) {
     }
 }
 
+// A world direction in the frame of a bone whose world matrix is m, as a unit vector: by the
+// inverse of m, so that its dot product with a normal of that frame is the one the normal
+// turned into the world would give.
+vec bone_dir(const matrix& m, const vec& d) {
+    matrix inv = m;
+    matrix_invert(inv);
+    const float* a = inv.m;
+    vec r = {a[0] * d.x + a[1] * d.y + a[2] * d.z, a[4] * d.x + a[5] * d.y + a[6] * d.z,
+             a[8] * d.x + a[9] * d.y + a[10] * d.z, 0};
+    const float len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    if (len > 0) r.x /= len, r.y /= len, r.z /= len;
+    return r;
+}
+
 int channel(float v) {
     // Truncation towards zero, then limited to 0..255 (NaN counts as 0).
     if (!(v > 0.0f)) return 0;
@@ -100,7 +114,15 @@ void colour_walk(tree* t, bool on) {
             objdirs[i].z = m.m[8] * d.x + m.m[9] * d.y + m.m[10] * d.z;
         }
         const vec* norms = b.nframe > 0 && b.norms ? b.norms[0] : nullptr;
+        // A vertex bound to a bone keeps its normal in the bone's frame: the lights go into
+        // that frame, once for each run of vertices of one bone.
+        const bool bound = t->hasbones && t->bonemats;
+        const matrix* lastbone = nullptr;
         for (int v = 0; v < b.nvert && norms; ++v) {
+            if (bound && t->bonemats[v] && t->bonemats[v] != lastbone) {
+                lastbone = t->bonemats[v];
+                for (int i = 0; i < n; ++i) objdirs[i] = bone_dir(*lastbone, dirlights[i].dir);
+            }
             float r = ar, g = ag, bl = ab;
             for (int i = 0; i < n; ++i) {
                 float k = -vec_dot(objdirs[i], norms[v]);

@@ -11,6 +11,7 @@
 #include "engine/scene/light.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -95,6 +96,16 @@ void draw_walk(tree* t, int pass) {
         if (scene_hooks.draw_node) scene_hooks.draw_node(t, pass);
     }
     incamspace = wascam;
+}
+
+// n turned by the rotation of m (its scale taken out), as a unit vector.
+vec turned_normal(const matrix& m, const vec& n) {
+    const float* a = m.m;
+    vec r = {a[0] * n.x + a[1] * n.y + a[2] * n.z, a[4] * n.x + a[5] * n.y + a[6] * n.z,
+             a[8] * n.x + a[9] * n.y + a[10] * n.z, n.w};
+    const float len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    if (len > 0) r.x /= len, r.y /= len, r.z /= len;
+    return r;
 }
 
 void collect_bones(tree* t) {
@@ -434,6 +445,9 @@ void tree_bind_bones(tree* node) {
         for (int i = 0; i < nbones; ++i) b->bonenchild[i] = static_cast<uint16_t>(bones[i].nchild);
         if (!b->boneidx) b->boneidx = static_cast<uint16_t*>(mem_alloc_zeroed(b->nvert * 2));
         vec* p = b->verts[0];
+        // The normals follow the vertices into their bones' frames, so that the vertex
+        // lighting turns them with the bones: a bent limb is lit as it lies.
+        vec* n = b->norms ? b->norms[0] : nullptr;
         for (int v = 0; v < b->nvert; ++v) {
             int best = 0;
             float bestd = segment_dist2(p[v], bones[0].start, bones[0].end);
@@ -443,6 +457,7 @@ void tree_bind_bones(tree* node) {
             }
             bones[best].nverts++;
             matrix_transform(bones[best].restinv, p[v], p[v]);
+            if (n) n[v] = turned_normal(bones[best].restinv, n[v]);
             b->boneidx[v] = static_cast<uint16_t>(best);
         }
     }

@@ -271,6 +271,33 @@ TEST_F(lights, facing_and_turned_away_vertices) {
     EXPECT_EQ(s.colour(), 0x643219u);
 }
 
+// A vertex bound to a bone is lit as the bone turns it: its rest normal faces along z, the
+// bone pitches it a quarter turn, and a light shining against the turned normal lights it
+// fully (against the rest normal it would only graze it).
+TEST_F(lights, bound_vertices_turn_with_their_bones) {
+    lit_scene s;
+    const vec n = bodies[s.box->bodyid].norms[0][0];
+    tree* bone = node("b_000_bone", 2);
+    bone->treeflags = Bone | Lws;
+    bone->restlen = 10;
+    linkchildtoparent(bone, s.box);
+    tree_bind_bones(s.box);
+    ASSERT_EQ(s.box->bonemats[0], &bone->world);
+    matrix_from_angles({90 * 0.017453292f, 0, 0, 0}, bone->world);
+    vec turned;
+    matrix_transform(bone->world, {n.x, n.y, n.z, 0}, turned);
+    ASSERT_NEAR(std::fabs(turned.y), 1, 1e-4f) << "the quarter turn takes z into y";
+    light_set_ambient(0, 0, 0, 0);
+    light_add(200, 100, 50, 1, -turned.x, -turned.y, -turned.z);
+    const uint32_t c = s.colour();
+    EXPECT_NEAR(static_cast<int>(c >> 16), 200, 1);
+    EXPECT_NEAR(static_cast<int>((c >> 8) & 255), 100, 1);
+    EXPECT_NEAR(static_cast<int>(c & 255), 50, 1);
+    // Shining against the rest normal instead: the turned vertex receives nothing.
+    dirlights[0].dir = {-n.x, -n.y, -n.z, 0};
+    EXPECT_EQ(s.colour(), 0u);
+}
+
 TEST_F(lights, scene_lights_shine_along_their_node_z) {
     lws_scene sc;
     lws_item holder = null_item("holder");
