@@ -26,6 +26,9 @@ int motion_x = 0, motion_y = 0;
 // A click that went down and up between two polls (a touchpad tap) is released one poll
 // later, so the frame in between sees the button held and the click counts.
 bool release_next_poll[3] = {false, false, false};
+// The same for a key tapped between two polls (a quick tap at a low frame rate): held for
+// one poll, so that a screen reading the key's state sees it go down.
+bool key_release_next_poll[key_codes] = {};
 int mouse_x = -1, mouse_y = -1;
 
 void queue_key(int code) {
@@ -92,10 +95,24 @@ int input_poll() {
         repeat_last = now;
     }
 
+    for (int k = 0; k < key_codes; ++k) {
+        if (!key_release_next_poll[k]) continue;
+        key_release_next_poll[k] = false;
+        keystate[k] = 0;
+        keychange[k] = 1;
+        keytime[k] = static_cast<int>(now);
+        if (k == repeatkey) repeatkey = 0;
+    }
+    bool key_down_now[key_codes] = {};
     const input_event* last_key = nullptr;
     for (int i = 0; i < n; ++i) {
         const input_event& ev = events[i];
         if (ev.kind != input_event::key || ev.code < 0 || ev.code >= key_codes) continue;
+        if (!ev.down && key_down_now[ev.code]) {
+            key_release_next_poll[ev.code] = true;
+            continue;
+        }
+        if (ev.down) key_down_now[ev.code] = true;
         keystate[ev.code] = ev.down ? 1 : 0;
         if (queue_on) {
             if (ev.down)
@@ -164,6 +181,7 @@ int input_reacquire() {
     // Inputs held while the game was inactive start released.
     std::memset(keystate, 0, sizeof keystate);
     std::memset(keychange, 0, sizeof keychange);
+    for (bool& r : key_release_next_poll) r = false;
     return 1;
 }
 
@@ -181,6 +199,7 @@ void input_reset() {
     motion_x = motion_y = 0;
     mouse_x = mouse_y = -1;
     for (bool& r : release_next_poll) r = false;
+    for (bool& r : key_release_next_poll) r = false;
 }
 
 void input_mouse_internal(int* x, int* y) {

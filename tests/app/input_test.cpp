@@ -161,6 +161,21 @@ TEST_F(InputTest, AClickWithinOneFrameIsSeenHeldForAFrame) {
     EXPECT_EQ(keychange[input_mouse0], 1);
 }
 
+// A key tapped between two polls (the jump meter's Space at a low frame rate) is seen held
+// for one poll, queued once, and does not go on repeating.
+TEST_F(InputTest, AKeyTapWithinOneFrameIsSeenHeldForAFrame) {
+    key(key_space, true);
+    key(key_space, false);
+    EXPECT_EQ(run(20, 20), std::vector<int>{key_space});
+    EXPECT_EQ(keystate[key_space], 1);
+    EXPECT_EQ(keychange[key_space], 1);
+    keychange[key_space] = 0; // as the main loop clears it
+    EXPECT_TRUE(run(20, 20).empty());
+    EXPECT_EQ(keystate[key_space], 0);
+    EXPECT_EQ(keychange[key_space], 1);
+    EXPECT_TRUE(run(1000, 20).empty()) << "no repeat of a released key";
+}
+
 TEST_F(InputTest, ReacquireReleasesEverything) {
     key(key_lshift, true);
     input_poll();
