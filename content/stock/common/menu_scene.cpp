@@ -368,17 +368,17 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     fill.colour[0] = 170, fill.colour[1] = 190, fill.colour[2] = 255;
     fill.intensity = lws_plain(0.6f);
     s.items.push_back(fill);
-    // A soft light from the camera's side: the key is steep for the shadows and the fill
-    // comes from one side, so without it the hardware device's vertex lighting leaves her
-    // face and the far side of her limbs in the ambient light alone, grey beside the
-    // unlit software picture.
+    s.items.push_back(skater_front_light());
+
+    write_text_file(dir + "/" + m.scene, lws_write(s));
+}
+
+lws_item skater_front_light() {
     lws_item front;
     front.kind = lws_kind::light;
     front.name = "front light";
     front.keys = {lws_key_at(0, 0, 60, -200, 0, 12, 0)};
     front.colour[0] = 255, front.colour[1] = 240, front.colour[2] = 230;
     front.intensity = lws_plain(0.5f);
-    s.items.push_back(front);
-
-    write_text_file(dir + "/" + m.scene, lws_write(s));
+    return front;
 }

@@ -66,3 +66,9 @@ void write_slab(const std::string& path, const std::string& image, const std::st
 void write_rim(const std::string& dir);
 // The face of a button, 256 x 64: a rounded frame, a glossy body, the text.
 canvas button_face(const char* text);
+
+// A soft light from the camera's side for a scene that shows the skater: its key is steep for
+// the shadows and its fill comes from one side, so without it the hardware device's vertex
+// lighting leaves her face and the far side of her limbs in the ambient light alone, grey
+// beside the unlit software picture.
+lws_item skater_front_light();

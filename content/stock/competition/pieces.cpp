@@ -1,6 +1,7 @@
 #include "content/stock/competition/pieces.h"
 
 #include "app/numbers.h"
+#include "content/stock/common/menu_scene.h"
 #include "content/stock/common/mesh.h"
 
 #include <algorithm>
@@ -140,17 +141,7 @@ void add_lights(lws_scene& s) {
     fill.colour[0] = 170, fill.colour[1] = 190, fill.colour[2] = 255;
     fill.intensity = lws_plain(0.6f);
     s.items.push_back(fill);
-    // A soft light from the camera's side: the key is steep for the shadows and the fill
-    // comes from one side, so without it the hardware device's vertex lighting leaves her
-    // face and the far side of her limbs in the ambient light alone, grey beside the
-    // unlit software picture.
-    lws_item front;
-    front.kind = lws_kind::light;
-    front.name = "front light";
-    front.keys = {lws_key_at(0, 0, 60, -200, 0, 12, 0)};
-    front.colour[0] = 255, front.colour[1] = 240, front.colour[2] = 230;
-    front.intensity = lws_plain(0.5f);
-    s.items.push_back(front);
+    s.items.push_back(skater_front_light());
 }
 
 lws_item camera(std::vector<lws_motion_key> keys) {
