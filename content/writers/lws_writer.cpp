@@ -62,6 +62,21 @@ lws_motion_key lws_key_at(int frame, float x, float y, float z, float h, float p
     return k;
 }
 
+lws_motion_key lws_key_eased(int frame, float x, float y, float z, float h, float p, float b) {
+    lws_motion_key k = lws_key_at(frame, x, y, z, h, p, b);
+    k.tension = 1;
+    return k;
+}
+
+lws_item lws_object(const std::string& name, std::vector<lws_motion_key> keys, int parent) {
+    lws_item it;
+    it.kind = lws_kind::object;
+    it.name = name;
+    it.parent = parent;
+    it.keys = std::move(keys);
+    return it;
+}
+
 std::string lws_write(const lws_scene& s) {
     std::string out;
     put(out, "LWSC\n1\n\n");

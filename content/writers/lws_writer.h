@@ -62,6 +62,11 @@ lws_value lws_plain(float v);
 // One motion key at a frame with a position, angles (heading, pitch, bank) and scale 1.
 lws_motion_key lws_key_at(int frame, float x, float y, float z, float h = 0, float p = 0,
                           float b = 0);
+// The same key easing in and out (tension 1): nothing overshoots its place.
+lws_motion_key lws_key_eased(int frame, float x, float y, float z, float h = 0, float p = 0,
+                             float b = 0);
+// An object item under a parent (its item number, 0 for none) with its motion keys.
+lws_item lws_object(const std::string& name, std::vector<lws_motion_key> keys, int parent = 0);
 
 std::string lws_write(const lws_scene& scene);
 bool lws_write_file(const std::string& path, const lws_scene& scene);

@@ -212,14 +212,6 @@ void write_flakes(const std::string& dir) {
     m.write(dir + "/flakes.lwo");
 }
 
-lws_item object_at(const char* name, std::vector<lws_motion_key> keys) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.keys = std::move(keys);
-    return it;
-}
-
 } // namespace
 
 void write_slab(const std::string& path, const std::string& image, const std::string& material,
@@ -291,7 +283,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
         skater_branch(s, entries + 1, {k}, skater_standing_pose());
         entries += skater_branch_entries;
         s.items.push_back(
-            object_at("icefloor.lwo", {lws_key_at(0, m.skater_x, floor_y - 0.05f, m.skater_z)}));
+            lws_object("icefloor.lwo", {lws_key_at(0, m.skater_x, floor_y - 0.05f, m.skater_z)}));
         ++entries;
         write_floor(dir);
     }
@@ -302,7 +294,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
         lws_motion_key b = lws_key_at(m.introend, m.glam_x, m.glam_y, m.glam_z);
         a.tension = b.tension = 1;
         a.v[6] = a.v[7] = a.v[8] = 0.2f;
-        s.items.push_back(object_at("glamseq.lwo", {a, b}));
+        s.items.push_back(lws_object("glamseq.lwo", {a, b}));
         ++entries;
     }
 
@@ -315,7 +307,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
         lws_motion_key c = lws_key_at(m.introend, m.title_x, m.title_y, m.button_z);
         lws_motion_key d = lws_key_at(t.last, m.title_x, m.title_y + title_drop / 2, m.button_z);
         a.tension = b.tension = c.tension = d.tension = 1;
-        s.items.push_back(object_at("title.lwo", {a, b, c, d}));
+        s.items.push_back(lws_object("title.lwo", {a, b, c, d}));
         ++entries;
     }
 
@@ -323,7 +315,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
     {
         lws_motion_key a = lws_key_at(t.first, 0, 0, 0);
         lws_motion_key b = lws_key_at(t.last, 0, -6, 0, 0, 0, 0);
-        s.items.push_back(object_at("flakes.lwo", {a, b}));
+        s.items.push_back(lws_object("flakes.lwo", {a, b}));
         ++entries;
     }
 
@@ -339,7 +331,7 @@ void write_menu_screen(const std::string& outdir, const menu_screen& m) {
             write_slab(dir + "/" + b.object, stem + ".tga", stem, b.w, b.h);
             button_face(b.face).write_tga(dir + "/" + stem + ".tga");
         }
-        s.items.push_back(object_at(b.object, button_keys(m, t, b, i, count)));
+        s.items.push_back(lws_object(b.object, button_keys(m, t, b, i, count)));
         ++entries;
     }
     for (const lws_item& it : m.extras) {

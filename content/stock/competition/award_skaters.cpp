@@ -328,12 +328,12 @@ void write_award_skaters(const std::string& dir, int first, int last) {
         root.name = stem + " award null";
         root.keys = {lws_key_at(first, 0, 0, 0), lws_key_at(last, 0, 0, 0)};
         s.items.push_back(root);
-        s.items.push_back(comp::object_at(
-            stem + "skater.lwo", {lws_key_at(first, 0, 0, 0), lws_key_at(last, 0, 0, 0)}, 1));
+        s.items.push_back(lws_object(stem + "skater.lwo",
+                                     {lws_key_at(first, 0, 0, 0), lws_key_at(last, 0, 0, 0)}, 1));
         for (lws_item& b : skater_bone_items(pose_keys(a.pose, first, last)))
             s.items.push_back(std::move(b));
-        s.items.push_back(comp::object_at(
-            stem + "skirt.lwo", {lws_key_at(first, 0, 0, 0), lws_key_at(last, 0, 0, 0)}, 1));
+        s.items.push_back(lws_object(stem + "skirt.lwo",
+                                     {lws_key_at(first, 0, 0, 0), lws_key_at(last, 0, 0, 0)}, 1));
         write_text_file(dir + "/awalts" + std::to_string(n + 1) + ".lws", lws_write(s));
     }
 }

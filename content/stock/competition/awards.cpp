@@ -21,8 +21,6 @@
 
 namespace {
 
-using comp::object_at;
-
 constexpr float cam_y = 48.4f;
 constexpr int loop_frames = 60; // the loop's length: two seconds
 constexpr int exit_frames = 8;
@@ -195,8 +193,8 @@ void write_awards(const std::string& out) {
     for (int k = 0; k < rival_count; ++k) {
         const place_block& b = places[k];
         write_block(dir, k, b.height);
-        s.items.push_back(object_at("podium" + std::to_string(k + 1) + ".lwo",
-                                    {lws_key_at(0, b.x, comp::floor_y, podium_z)}));
+        s.items.push_back(lws_object("podium" + std::to_string(k + 1) + ".lwo",
+                                     {lws_key_at(0, b.x, comp::floor_y, podium_z)}));
         ++entries;
         lws_item null;
         null.kind = lws_kind::null;
@@ -211,7 +209,7 @@ void write_awards(const std::string& out) {
         lws_motion_key a = lws_key_at(first, 0, -6.5f, confetti_z);
         lws_motion_key b = lws_key_at(introend, 0, -6.5f - confetti_period, confetti_z);
         a.linear = b.linear = 1;
-        s.items.push_back(object_at("confetti.lwo", {a, b}));
+        s.items.push_back(lws_object("confetti.lwo", {a, b}));
         ++entries;
     }
 
@@ -234,15 +232,15 @@ void write_awards(const std::string& out) {
         const comp::texel_rect whole = {256, 64, 0, 0, 256, 64};
         comp::write_plate(dir + "/" + b.object, stem, stem + ".tga", whole, 124 * unit / 256,
                           44 * unit / 64, "awrim.tga");
-        s.items.push_back(object_at(
+        s.items.push_back(lws_object(
             b.object, {lws_key_at(0, (72 - 320) * unit, cam_y + (240 - b.sy) * unit, depth)}));
         ++entries;
     }
 
     // The camera holds still over the loop and drifts back on the way out.
     s.items.push_back(
-        comp::camera({comp::eased(first, 0, cam_y, 0), comp::eased(introend, 0, cam_y, 0),
-                      comp::eased(last, 0, cam_y + 3, -12)}));
+        comp::camera({lws_key_eased(first, 0, cam_y, 0), lws_key_eased(introend, 0, cam_y, 0),
+                      lws_key_eased(last, 0, cam_y + 3, -12)}));
     comp::add_lights(s);
     write_text_file(dir + "/awards.lws", lws_write(s));
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-using comp::eased;
-using comp::object_at;
-
 // The camera at the end of the introduction, looking straight ahead; everything is placed
 // by where it should stand on a 640 x 480 screen.
 constexpr float cam_y = 71;
@@ -111,11 +108,11 @@ std::vector<lws_motion_key> glide(spot p, int first, int arrive, int introend, i
                                   float in_x) {
     const int start = std::max(first, arrive - intro_frames * 2 / 3);
     std::vector<lws_motion_key> keys;
-    if (start > first) keys.push_back(eased(first, p.x + in_x, p.y, p.z + 20));
-    keys.push_back(eased(start, p.x + in_x, p.y, p.z + 20));
-    keys.push_back(eased(arrive, p.x, p.y, p.z));
-    keys.push_back(eased(introend, p.x, p.y, p.z));
-    keys.push_back(eased(last, p.x + in_x / 3, p.y, p.z + 6));
+    if (start > first) keys.push_back(lws_key_eased(first, p.x + in_x, p.y, p.z + 20));
+    keys.push_back(lws_key_eased(start, p.x + in_x, p.y, p.z + 20));
+    keys.push_back(lws_key_eased(arrive, p.x, p.y, p.z));
+    keys.push_back(lws_key_eased(introend, p.x, p.y, p.z));
+    keys.push_back(lws_key_eased(last, p.x + in_x / 3, p.y, p.z + 6));
     return keys;
 }
 
@@ -144,7 +141,7 @@ void write_intro_screen(const std::string& outdir, const intro_look& look) {
         entries += skater_branch_entries;
         comp::write_ice_disc(dir, "compice", 15, look.ice_rim);
         s.items.push_back(
-            object_at("compice.lwo", {lws_key_at(0, f.x, comp::floor_y - 0.05f, f.z)}));
+            lws_object("compice.lwo", {lws_key_at(0, f.x, comp::floor_y - 0.05f, f.z)}));
         ++entries;
     }
 
@@ -155,9 +152,9 @@ void write_intro_screen(const std::string& outdir, const intro_look& look) {
         write_texture_movie(dir, look.movie, frames);
         const spot p = on_screen(movie_sx, movie_sy, movie_depth);
         write_movie_object(dir, look.movie, movie_pixels / comp::pixels_per_unit(movie_depth));
-        lws_motion_key a = eased(first, p.x, p.y, p.z, 0, 0, -40);
+        lws_motion_key a = lws_key_eased(first, p.x, p.y, p.z, 0, 0, -40);
         a.v[6] = a.v[7] = a.v[8] = 0.2f;
-        s.items.push_back(object_at("glamseq.lwo", {a, eased(introend, p.x, p.y, p.z)}));
+        s.items.push_back(lws_object("glamseq.lwo", {a, lws_key_eased(introend, p.x, p.y, p.z)}));
         ++entries;
     }
 
@@ -180,9 +177,10 @@ void write_intro_screen(const std::string& outdir, const intro_look& look) {
         const spot sp = on_screen(score_left + (score_rect.u1 - score_rect.u0) * texel_pixels / 2,
                                   cy, board_depth);
         const int arrive = first + 8 + 3 * k;
-        s.items.push_back(object_at(row.name_object, glide(np, first, arrive, introend, last, 70)));
         s.items.push_back(
-            object_at(row.score_object, glide(sp, first, arrive + 1, introend, last, 70)));
+            lws_object(row.name_object, glide(np, first, arrive, introend, last, 70)));
+        s.items.push_back(
+            lws_object(row.score_object, glide(sp, first, arrive + 1, introend, last, 70)));
         entries += 2;
     }
 
@@ -211,15 +209,15 @@ void write_intro_screen(const std::string& outdir, const intro_look& look) {
         comp::write_plate(dir + "/" + b.object, stem, stem + ".tga", whole, b.w * unit / 256,
                           b.h * unit / 64, "comprim.tga");
         const spot p = on_screen(button_sx, b.sy, board_depth);
-        s.items.push_back(object_at(
+        s.items.push_back(lws_object(
             b.object, glide(p, first, first + 12 + 2 * static_cast<int>(i), introend, last, 60)));
         ++entries;
     }
 
     // The camera settles from a little above and behind, and leans in on the way out.
-    s.items.push_back(
-        comp::camera({eased(first, 0, cam_y + 9, -24, 0, 6), eased(introend, 0, cam_y, 0),
-                      eased(last, 0, cam_y - 2, 22, 0, -2)}));
+    s.items.push_back(comp::camera({lws_key_eased(first, 0, cam_y + 9, -24, 0, 6),
+                                    lws_key_eased(introend, 0, cam_y, 0),
+                                    lws_key_eased(last, 0, cam_y - 2, 22, 0, -2)}));
     comp::add_lights(s);
     write_text_file(dir + "/" + round.scene, lws_write(s));
 }

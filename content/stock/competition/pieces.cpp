@@ -107,21 +107,6 @@ void write_ice_disc(const std::string& dir, const std::string& stem, float radiu
     m.write(dir + "/" + stem + ".lwo");
 }
 
-lws_item object_at(const std::string& name, std::vector<lws_motion_key> keys, int parent) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.parent = parent;
-    it.keys = std::move(keys);
-    return it;
-}
-
-lws_motion_key eased(int frame, float x, float y, float z, float h, float p, float b) {
-    lws_motion_key k = lws_key_at(frame, x, y, z, h, p, b);
-    k.tension = 1; // ease in and out: nothing overshoots its place
-    return k;
-}
-
 void add_lights(lws_scene& s) {
     s.ambient = true;
     s.ambcolour[0] = 225, s.ambcolour[1] = 230, s.ambcolour[2] = 255;

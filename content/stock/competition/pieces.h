@@ -46,10 +46,6 @@ void write_rim(const std::string& path, colour top, colour bottom);
 // A disc of ice of the radius under a skater (its top at y 0 of its own space).
 void write_ice_disc(const std::string& dir, const std::string& stem, float radius, colour rim);
 
-// An object entry with keys, and a still one.
-lws_item object_at(const std::string& name, std::vector<lws_motion_key> keys, int parent = 0);
-lws_motion_key eased(int frame, float x, float y, float z, float h = 0, float p = 0, float b = 0);
-
 // The key, fill and front lights the screens share, and an ambient light.
 void add_lights(lws_scene& s);
 // The camera, zoom 3.2, along its keys.

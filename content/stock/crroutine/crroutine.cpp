@@ -464,13 +464,9 @@ std::vector<lws_motion_key> piece_keys(float x, float y, float z, from side, int
     return keys;
 }
 
+// An object under its parent, the parent first as the editor's rows read.
 lws_item object_at(const std::string& name, int parent, std::vector<lws_motion_key> keys) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.parent = parent;
-    it.keys = std::move(keys);
-    return it;
+    return lws_object(name, std::move(keys), parent);
 }
 
 } // namespace

@@ -412,31 +412,16 @@ std::string player_scene() {
 
 // ---- the scene ------------------------------------------------------------------------------
 
-lws_item object_at(const char* name, std::vector<lws_motion_key> keys, int parent = 0) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.parent = parent;
-    it.keys = std::move(keys);
-    return it;
-}
-
-lws_motion_key eased(int frame, float x, float y, float z, float h = 0, float p = 0) {
-    lws_motion_key k = lws_key_at(frame, x, y, z, h, p, 0);
-    k.tension = 1;
-    return k;
-}
-
 // A button that glides in from the right by introend and out again.
 std::vector<lws_motion_key> button_keys(float x, float y, int index) {
     int arrive = first_frame + 24 + index * 4;
     int leave = introend + 4 + index * 3;
-    return {eased(first_frame, x + 60, y, plane_z),
-            eased(arrive - 14, x + 60, y, plane_z),
-            eased(arrive, x, y, plane_z),
-            eased(introend, x, y, plane_z),
-            eased(leave, x, y, plane_z),
-            eased(last_frame, x + 70, y, plane_z)};
+    return {lws_key_eased(first_frame, x + 60, y, plane_z),
+            lws_key_eased(arrive - 14, x + 60, y, plane_z),
+            lws_key_eased(arrive, x, y, plane_z),
+            lws_key_eased(introend, x, y, plane_z),
+            lws_key_eased(leave, x, y, plane_z),
+            lws_key_eased(last_frame, x + 70, y, plane_z)};
 }
 
 void write_scene(const std::string& dir) {
@@ -464,35 +449,36 @@ void write_scene(const std::string& dir) {
     beside.keys = {lws_key_at(0, seat_star, seated_loco_y, plane_z - 3.0f, -seat_turn)};
     add(beside);
 
-    add(object_at("bench.lwo",
-                  {lws_key_at(0, (seat_player + seat_star) / 2, floor_y, plane_z - 5.0f)}));
-    add(object_at("carpet.lwo", {lws_key_at(0, -4, floor_y - 0.05f, plane_z - 2)}));
-    add(object_at("flowers.lwo", {lws_key_at(0, -26.5f, floor_y, plane_z - 4, 20)}));
-    lws_item more = object_at("flowers.lwo", {lws_key_at(0, 11, floor_y, plane_z - 4, -35)});
+    add(lws_object("bench.lwo",
+                   {lws_key_at(0, (seat_player + seat_star) / 2, floor_y, plane_z - 5.0f)}));
+    add(lws_object("carpet.lwo", {lws_key_at(0, -4, floor_y - 0.05f, plane_z - 2)}));
+    add(lws_object("flowers.lwo", {lws_key_at(0, -26.5f, floor_y, plane_z - 4, 20)}));
+    lws_item more = lws_object("flowers.lwo", {lws_key_at(0, 11, floor_y, plane_z - 4, -35)});
     add(more);
 
-    add(object_at("kncboard.lwo", {lws_key_at(0, 0, 0, plane_z + 0.4f)}));
+    add(lws_object("kncboard.lwo", {lws_key_at(0, 0, 0, plane_z + 0.4f)}));
     for (int k = 0; k < 8; ++k) {
         static char names[8][16];
         std::snprintf(names[k], sizeof names[k], "judge%d.lwo", k + 1);
-        add(object_at(names[k], {lws_key_at(0, (k - 3.5f) * card_step, cards_y, plane_z)}));
+        add(lws_object(names[k], {lws_key_at(0, (k - 3.5f) * card_step, cards_y, plane_z)}));
     }
-    add(object_at("kncname.lwo", {lws_key_at(0, -17, row2_y, plane_z)}));
-    add(object_at("ovrallscr.lwo", {lws_key_at(0, 20, row2_y, plane_z)}));
+    add(lws_object("kncname.lwo", {lws_key_at(0, -17, row2_y, plane_z)}));
+    add(lws_object("ovrallscr.lwo", {lws_key_at(0, 20, row2_y, plane_z)}));
 
     // The way on: the three leaving buttons share one place (one shows at a time).
     const float bx = 35.5f;
-    add(object_at("butbka.lwo", button_keys(bx, 42, 0)));
-    add(object_at("butbka2.lwo", button_keys(bx, 42, 0)));
-    add(object_at("butbka3.lwo", button_keys(bx, 42, 0)));
-    add(object_at("butbook.lwo", button_keys(bx, 36, 1)));
-    add(object_at("butexit.lwo", button_keys(bx, 30, 2)));
+    add(lws_object("butbka.lwo", button_keys(bx, 42, 0)));
+    add(lws_object("butbka2.lwo", button_keys(bx, 42, 0)));
+    add(lws_object("butbka3.lwo", button_keys(bx, 42, 0)));
+    add(lws_object("butbook.lwo", button_keys(bx, 36, 1)));
+    add(lws_object("butexit.lwo", button_keys(bx, 30, 2)));
 
     lws_item cam;
     cam.kind = lws_kind::camera;
-    cam.keys = {eased(first_frame, -34, 78, -40, 18, 24),
-                eased(first_frame + 25, -10, 52, -6, 6, 9), eased(introend, 0, 44, 10, 0, 3),
-                eased(last_frame, 24, 58, -20, -14, 12)};
+    cam.keys = {lws_key_eased(first_frame, -34, 78, -40, 18, 24),
+                lws_key_eased(first_frame + 25, -10, 52, -6, 6, 9),
+                lws_key_eased(introend, 0, 44, 10, 0, 3),
+                lws_key_eased(last_frame, 24, 58, -20, -14, 12)};
     cam.zoom = lws_plain(3.2f);
     add(cam);
 

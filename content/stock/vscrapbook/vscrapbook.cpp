@@ -326,32 +326,17 @@ void write_album(const std::string& dir) {
 
 // ---- the scene ----------------------------------------------------------------------------
 
-lws_item object_at(const char* name, std::vector<lws_motion_key> keys, int parent = 0) {
-    lws_item it;
-    it.kind = lws_kind::object;
-    it.name = name;
-    it.parent = parent;
-    it.keys = std::move(keys);
-    return it;
-}
-
-lws_motion_key eased(int frame, float x, float y, float z, float h = 0, float p = 0) {
-    lws_motion_key k = lws_key_at(frame, x, y, z, h, p, 0);
-    k.tension = 1;
-    return k;
-}
-
 // A button lying on the table tilted to face the camera, gliding in from the side by introend
 // and out again; from is -1 (in from the left) or 1.
 std::vector<lws_motion_key> button_keys(float x, float z, float from, int index) {
     const float y = table_y + 1.4f, away = from * 70;
     const int arrive = first_frame + 18 + index * 3, leave = introend + 3 + index * 2;
-    return {eased(first_frame, x + away, y, z, 0, camera_pitch),
-            eased(arrive - 14, x + away, y, z, 0, camera_pitch),
-            eased(arrive, x, y, z, 0, camera_pitch),
-            eased(introend, x, y, z, 0, camera_pitch),
-            eased(leave, x, y, z, 0, camera_pitch),
-            eased(last_frame, x + away * 1.2f, y, z, 0, camera_pitch)};
+    return {lws_key_eased(first_frame, x + away, y, z, 0, camera_pitch),
+            lws_key_eased(arrive - 14, x + away, y, z, 0, camera_pitch),
+            lws_key_eased(arrive, x, y, z, 0, camera_pitch),
+            lws_key_eased(introend, x, y, z, 0, camera_pitch),
+            lws_key_eased(leave, x, y, z, 0, camera_pitch),
+            lws_key_eased(last_frame, x + away * 1.2f, y, z, 0, camera_pitch)};
 }
 
 struct photo_button {
@@ -374,21 +359,21 @@ void write_scene(const std::string& dir) {
     s.ambcolour[0] = 255, s.ambcolour[1] = 246, s.ambcolour[2] = 232;
     s.ambintensity = lws_plain(0.5f);
 
-    s.items.push_back(object_at("scpbkalbum.lwo", {lws_key_at(0, 0, table_y, 0)}));
-    s.items.push_back(object_at("scpbkp2.lwo", {lws_key_at(0, 0, table_y + page_y, 0)}));
-    s.items.push_back(object_at("scpbkp3.lwo", {lws_key_at(0, 0, table_y + page_y, 0)}));
-    s.items.push_back(object_at("scpbkp1.lwo", {lws_key_at(0, 0, table_y + leaf_y, 0)}));
+    s.items.push_back(lws_object("scpbkalbum.lwo", {lws_key_at(0, 0, table_y, 0)}));
+    s.items.push_back(lws_object("scpbkp2.lwo", {lws_key_at(0, 0, table_y + page_y, 0)}));
+    s.items.push_back(lws_object("scpbkp3.lwo", {lws_key_at(0, 0, table_y + page_y, 0)}));
+    s.items.push_back(lws_object("scpbkp1.lwo", {lws_key_at(0, 0, table_y + leaf_y, 0)}));
 
     int index = 0;
     for (const photo_button& b : photo_buttons) {
         const float off = (index - 1.5f) * button_step;
         const float cx = (page_x0 + page_x1) / 2;
-        s.items.push_back(object_at(b.left, button_keys(-cx + off, buttons_z, -1, index)));
-        s.items.push_back(object_at(b.right, button_keys(cx + off, buttons_z, 1, index)));
+        s.items.push_back(lws_object(b.left, button_keys(-cx + off, buttons_z, -1, index)));
+        s.items.push_back(lws_object(b.right, button_keys(cx + off, buttons_z, 1, index)));
         ++index;
     }
-    s.items.push_back(object_at("butexit.lwo", button_keys(-cover_x + back_w / 2, far_z, -1, 4)));
-    s.items.push_back(object_at("butbka.lwo", button_keys(cover_x - back_w / 2, far_z, 1, 4)));
+    s.items.push_back(lws_object("butexit.lwo", button_keys(-cover_x + back_w / 2, far_z, -1, 4)));
+    s.items.push_back(lws_object("butbka.lwo", button_keys(cover_x - back_w / 2, far_z, 1, 4)));
 
     const float p = camera_pitch * pi_f / 180;
     lws_item cam;
