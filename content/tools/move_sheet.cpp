@@ -140,17 +140,10 @@ int sheet_verb(int argc, char** argv) {
     if (chdir(path.parent_path().c_str()) != 0) return 2;
 
     tunables_reset();
-    usegdi = 0;
-    xres = cell_w;
-    yres = cell_h;
-    display_enumerate(1);
-    if (!display_open(0, 1) || !display_setmode(display_findmode(cell_w, cell_h)) ||
-        Init3d(cell_w, cell_h) != 1) {
+    if (!studio_open(cell_w, cell_h)) {
         std::fprintf(stderr, "rinkdata sheet: no software display\n");
         return 1;
     }
-    display_alloc_work(cell_w, cell_h);
-    for (float& z : zbscale) z = 0.05f;
     camaspect = 1.0f;
     doshadows = 1;
     bgcolor[0] = 40, bgcolor[1] = 44, bgcolor[2] = 70;
@@ -209,12 +202,7 @@ int sheet_verb(int argc, char** argv) {
     }
     bool ok = png_write_frame16(target.c_str(), sheet.data(), sheet_w, sheet_h, sheet_w,
                                 bitmode == 1 ? 1 : 0);
-    tree_free(scene_root);
-    scene_root = nullptr;
-    lights_release();
-    body_free_above_mark();
-    display_close();
-    display_free_work();
+    studio_close();
     if (!ok) {
         std::fprintf(stderr, "rinkdata sheet: cannot write %s\n", out.c_str());
         return 1;

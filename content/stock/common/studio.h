@@ -14,3 +14,9 @@ tree* studio_camera(tree* root, const studio_light& light);
 
 // Holds every node of t that has keyed sequences still at the given frame.
 void studio_pose_at(tree* t, int frame);
+
+// Opens the software display at width x height for pictures drawn off screen, with the work
+// buffer and the z-buffer scale the studio draws with. False when it cannot be opened.
+bool studio_open(int width, int height);
+// Frees the scene and what it loaded (lights, bodies above the mark) and closes the display.
+void studio_close();

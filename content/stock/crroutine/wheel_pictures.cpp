@@ -168,17 +168,10 @@ std::vector<move_picture> render_move_pictures(const std::string& outdir,
     dir_set("routine");
 
     tunables_reset();
-    usegdi = 0;
-    xres = width;
-    yres = height;
-    display_enumerate(1);
-    if (!display_open(0, 1) || !display_setmode(display_findmode(width, height)) ||
-        Init3d(width, height) != 1) {
+    if (!studio_open(width, height)) {
         std::fprintf(stderr, "rinkdata: no software display for the wheel pictures\n");
         return out;
     }
-    display_alloc_work(width, height);
-    for (float& z : zbscale) z = 0.05f;
     camaspect = static_cast<float>(width) / static_cast<float>(height) * 0.75f;
     doshadows = 0;
     bgcolor[0] = key_r, bgcolor[1] = key_g, bgcolor[2] = key_b;
@@ -232,12 +225,7 @@ std::vector<move_picture> render_move_pictures(const std::string& outdir,
         }
         free_skater(n);
     }
-    tree_free(scene_root);
-    scene_root = nullptr;
-    lights_release();
-    body_free_above_mark();
-    display_close();
-    display_free_work();
+    studio_close();
     tunables_reset();
     dir_set("");
     return out;

@@ -53,18 +53,11 @@ bool stage_open(const std::string& data_root, int width, int height) {
     // The tunables as the game starts with them: the rink's bounds, the skater's scale.
     tunables_reset();
     config_apply("config.txt");
-    usegdi = 0;
-    xres = width;
-    yres = height;
-    display_enumerate(1);
-    if (!display_open(0, 1) || !display_setmode(display_findmode(width, height)) ||
-        Init3d(width, height) != 1) {
+    if (!studio_open(width, height)) {
         std::fprintf(stderr, "rinkdata: no software display of %d x %d for the movies\n", width,
                      height);
         return false;
     }
-    display_alloc_work(width, height);
-    for (float& z : zbscale) z = 0.05f;
     camaspect = static_cast<float>(width) / static_cast<float>(height) * 0.75f;
     doshadows = 1;
     set = {};
@@ -81,12 +74,7 @@ bool stage_open(const std::string& data_root, int width, int height) {
 void stage_close() {
     if (!set.open) return;
     mem_free(set.backdrop);
-    tree_free(scene_root);
-    scene_root = nullptr;
-    lights_release();
-    body_free_above_mark();
-    display_close();
-    display_free_work();
+    studio_close();
     tunables_reset();
     dir_set("");
     set = {};
