@@ -31,6 +31,8 @@ bool show(const file_dialog_request& r, std::string& path) {
     if (plat().input) plat().input->set_relative_mouse(false);
     char buf[file_dialog_path_max];
     bool chosen = plat().dialogs->file_dialog(r, buf, sizeof buf);
+    // The game's window has the keyboard again (it idles while another window has it).
+    if (plat().video) plat().video->show_window(true, false);
     if (plat().input) plat().input->set_relative_mouse(!usegdi);
     // Whatever was held when the dialog opened starts released.
     input_reacquire();

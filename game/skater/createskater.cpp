@@ -168,9 +168,8 @@ void load_face() {
     if (createskater_calls.open_dialog_lower &&
         createskater_calls.open_dialog_lower(filters, 2, path, sizeof path)) {
         int w = 0, h = 0;
-        char name[path_max];
-        path_basename(name, path);
-        if (std::uint8_t* px = image_load(name, &w, &h)) {
+        // The whole path: a photo may come from any folder the player picks.
+        if (std::uint8_t* px = image_load(path, &w, &h)) {
             face_photo_drop();
             face_photo.bgr = px;
             face_photo.width = w;

@@ -12,11 +12,26 @@ void pump_gtk() {
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// The file chooser keeps its own settings (the sort column, the window's size) through the
+// session bus. Without one (a bare X server, a remote shell) every write of them fails with a
+// warning on standard error; they are then kept for the run only.
+void settings_without_session_bus() {
+    if (g_getenv("GSETTINGS_BACKEND")) return; // the player's own choice
+    GError* error = nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
+        g_object_unref(bus);
+        return;
+    }
+    g_clear_error(&error);
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+}
+
 bool gtk_ready() {
     static int state = -1;
     if (state < 0) {
         // Keep the process's number formatting: the configuration readers parse decimals.
         gtk_disable_setlocale();
+        settings_without_session_bus();
         state = gtk_init_check(nullptr, nullptr) ? 1 : 0;
     }
     return state == 1;

@@ -351,7 +351,14 @@ struct sdl_video final : video_service {
         }
         SDL_ShowWindow(window);
         if (maximised) SDL_MaximizeWindow(window);
+        take_focus();
+    }
+    // In front again with the keyboard after another window (a dialog, a scanner's) had it:
+    // with no window manager nobody else hands the focus back, and the game idles without it.
+    void take_focus() {
+        if (!window) return;
         SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
     }
     void set_idle_priority(bool) override {
         // Lowering the priority could not be undone without privileges; the inactive loop
@@ -393,10 +400,16 @@ struct sdl_messages final : message_service {
     sdl_video* video = nullptr;
     int show(const char* caption, const char* text, box_kind kind) override {
         std::fprintf(stderr, "%s: %s\n", caption, text);
-        // A full-screen window would cover the box.
-        if (video && video->window) {
-            SDL_SetWindowFullscreen(video->window, 0);
-            SDL_SetWindowGrab(video->window, SDL_FALSE);
+        // A full-screen window would cover the box: it gives way while the box is up and
+        // comes back as it was once the box is answered.
+        SDL_Window* const window = video ? video->window : nullptr;
+        const Uint32 screen_mode =
+            window ? SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+        const SDL_bool grabbed = window ? SDL_GetWindowGrab(window) : SDL_FALSE;
+        const int cursor = SDL_ShowCursor(SDL_QUERY);
+        if (window) {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowGrab(window, SDL_FALSE);
             SDL_ShowCursor(SDL_ENABLE);
         }
         const SDL_MessageBoxButtonData buttons[] = {
@@ -405,14 +418,21 @@ struct sdl_messages final : message_service {
         };
         SDL_MessageBoxData data = {};
         data.flags = SDL_MESSAGEBOX_INFORMATION;
-        data.window = video ? video->window : nullptr;
+        data.window = window;
         data.title = caption;
         const std::string lines = box_text(text, 72);
         data.message = lines.c_str();
         data.numbuttons = kind == box_okcancel ? 2 : 1;
         data.buttons = buttons;
         int answer = 1;
-        if (SDL_ShowMessageBox(&data, &answer) < 0) return 1; // no display: the text is on stderr
+        // No display: the text is on stderr.
+        if (SDL_ShowMessageBox(&data, &answer) < 0) answer = 1;
+        if (window) {
+            if (screen_mode) SDL_SetWindowFullscreen(window, screen_mode);
+            SDL_SetWindowGrab(window, grabbed);
+            SDL_ShowCursor(cursor);
+            video->take_focus();
+        }
         return answer;
     }
 };

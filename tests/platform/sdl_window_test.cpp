@@ -149,6 +149,32 @@ TEST_F(Pointer, WindowedPositionIsTheFramePixel) {
     }
 }
 
+// A file dialog or a scanner's window takes the keyboard and goes: with no window manager to
+// hand it back, showing the game's window again takes it back, or the game idles on.
+TEST_F(Pointer, ShownAgainTheWindowHasTheKeyboardBack) {
+    open(false);
+    const std::string ids = test_temp_dir() + "/ids.txt";
+    auto output = [&](const std::vector<std::string>& args) {
+        EXPECT_EQ(run(args, ids), 0);
+        std::ifstream in(ids);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    const std::string game = output({xdotool, "search", "--sync", "--name", title});
+    SDL_Window* other = SDL_CreateWindow("rinkside dialog stand-in", 0, 0, 64, 64, 0);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    pump_for(std::chrono::milliseconds(100));
+    SDL_SetWindowInputFocus(other);
+    pump_for(std::chrono::milliseconds(100));
+    ASSERT_NE(output({xdotool, "getwindowfocus"}), game) << "the stand-in has the keyboard";
+    SDL_DestroyWindow(other);
+    pump_for(std::chrono::milliseconds(100));
+    s.video->show_window(true, false);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(output({xdotool, "getwindowfocus"}), game);
+}
+
 // --- The renderer search ---------------------------------------------------------------
 
 TEST_F(RealWindow, SearchNamesTheRendererAContextReports) {

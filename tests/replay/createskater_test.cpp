@@ -89,6 +89,25 @@ TEST(CreateSkater, ScanAFaceAndPickItsColour) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
+// A photo kept in a folder of the player's own, outside the game's faces folders, is worn.
+TEST(CreateSkater, LoadAFaceFromAFolderOfThePlayersOwn) {
+    std::string data = make_minimal_data("state 1\nstate2 1\n");
+    std::string dir = fs::path(data).parent_path().string();
+    fs::create_directories(dir + "/photos");
+    fs::copy_file(data + "/faces/sample2.jpg", dir + "/photos/portrait.jpg");
+    write_file(dir + "/face.txt", "1 await buttonphase 1 300\n"
+                                  "+0 click-on butcsktr.lwo\n"
+                                  "+1 await curstate 2 300\n"
+                                  "+0 await buttonphase 1 400\n"
+                                  "+0 dialog photos/portrait.jpg\n"
+                                  "+0 click-on butloadfce.lwo\n"
+                                  "+60 expect ownfacephoto 1\n"
+                                  "+0 quit\n");
+    game_run r = run_rinkside({"--headless", "--data", data, "--replay", "face.txt"}, dir);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("can't open"), std::string::npos) << r.err;
+}
+
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -348,6 +349,39 @@ TEST(PerformanceReplay, EscapeReturnAndTheProgramThatRepeats) {
     write_file(dir + "/out.txt", script);
     game_run r = run_rinkside({"--headless", "--data", data, "--replay", "out.txt"}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
+// A performance whose untimed jump fell, left half-way: the next one lays her path out again
+// with the clean landing, so that with the same seed it looks the same frame for frame (laid
+// out with the fall her path drifts off towards the boards).
+TEST(PerformanceReplay, AfterAFallTheNextPerformanceIsLaidOutWithTheCleanLanding) {
+    std::string data = make_minimal_data(); // the star's stock routine
+    std::string dir = fs::path(data).parent_path().string();
+    auto past_first_landing = [](const char* shot) {
+        return std::string("+0 await 'current anim' 5 3000\n"
+                           "+0 print falls\n"
+                           "+60 shot ") +
+               shot + "\n";
+    };
+    std::string script = go_skate + past_first_landing("first.png") +
+                         "+1 key press 1\n"
+                         "+1 await curstate 0 100\n"
+                         "+0 await buttonphase 1 400\n"
+                         "+1 click-on butjuskt.lwo\n"
+                         "+1 await curstate 9 300\n" +
+                         past_first_landing("second.png") + "+0 quit\n";
+    write_file(dir + "/again.txt", script);
+    game_run r =
+        run_rinkside({"--headless", "--data", data, "--seed", "3", "--replay", "again.txt"}, dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("falls 0"), std::string::npos) << "the untimed jump fell: " << r.out;
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = bytes(dir + "/first.png"), second = bytes(dir + "/second.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "the two performances differ at the same frame";
 }
 
 // Blade spray on every rink, fountain drops on the mall rink: particles that come and go, so
