@@ -476,6 +476,37 @@ TEST_F(moves, landings_glide_out_wobble_or_fall_and_get_up) {
     EXPECT_GE(seen.size(), 3u);
 }
 
+// The moves after a jump are laid out from its clean landing, so a stumble or a fall must end
+// where the clean landing ends, travelling and facing the same way: else she jumps to a new
+// spot when the next move starts.
+TEST_F(moves, every_landing_of_a_trio_ends_where_the_clean_one_ends) {
+    // Travel (loconull) and facing (bodheadingnull) at the last frame, position and angles.
+    auto end_of = [this](const std::string& name) {
+        tree* t = scene(name);
+        std::vector<float> v;
+        for (tree* n : {t->children[0], tree_find(t, "bodheadingnull")}) {
+            EXPECT_NE(n, nullptr) << name;
+            if (!n) return v;
+            for (int c : {POSX, POSZ, ROTX, ROTY, ROTZ})
+                v.push_back(env_eval(n->chan[c][0], n->chan[c][0].endframe));
+        }
+        return v;
+    };
+    std::set<std::string> seen;
+    for (const record& r : cat->records) {
+        if (!r.takeoff() || !seen.insert(r.alts[0]).second) continue;
+        const std::vector<float> clean = end_of(r.alts[0]);
+        for (int a = 1; a < 3; ++a) {
+            SCOPED_TRACE(r.alts[a]);
+            const std::vector<float> other = end_of(r.alts[a]);
+            ASSERT_EQ(other.size(), clean.size());
+            for (size_t k = 0; k < clean.size(); ++k)
+                EXPECT_NEAR(other[k], clean[k], 1.0f) << "value " << k;
+        }
+    }
+    EXPECT_GE(seen.size(), 3u);
+}
+
 // ---- spins ------------------------------------------------------------------------------
 
 TEST_F(moves, spins_turn_two_to_four_times_a_second_on_one_spot) {

@@ -223,6 +223,9 @@ struct move_def {
     const char* const* landings = nullptr;
     int diff = -1;
     bool landing = false;
+    // A stumble or a fall: it ends where the clean landing of its trio ends, on its heading,
+    // for the program lays out the moves after a landing from the clean one.
+    bool ends_as_clean = false;
 };
 
 // ---- openings, connecting moves, spirals, footwork and finals: recipes ------------------
@@ -539,6 +542,13 @@ const std::vector<phase>& landing_phases(int kind) {
 }
 // clang-format on
 
+// A landing's phases to the common glide.
+std::vector<phase> landing_to_glide(int kind) {
+    std::vector<phase> phases = landing_phases(kind);
+    append(phases, recipe(kind == 2 ? "push_off settle" : "settle"));
+    return phases;
+}
+
 move_def landing(const char* scene, int category, int kind) {
     move_def m;
     m.scene = scene;
@@ -546,8 +556,8 @@ move_def landing(const char* scene, int category, int kind) {
     m.landing = true;
     m.start_sound = kind == 2 ? snd_landing_first + 2 : snd_landing_first + kind;
     m.start = {"touchdown", touchdown_speed, touchdown_facing};
-    m.phases = landing_phases(kind);
-    append(m.phases, recipe(kind == 2 ? "push_off settle" : "settle"));
+    m.phases = landing_to_glide(kind);
+    m.ends_as_clean = kind != 0;
     return m;
 }
 
@@ -684,6 +694,8 @@ std::vector<move_def> catalogue() {
 
 void write_move(const std::string& dir, const move_def& m) {
     std::vector<move_frame> frames = timeline_frames(m.start, m.phases);
+    if (m.ends_as_clean)
+        timeline_end_at(frames, timeline_frames(m.start, landing_to_glide(0)).back());
     lws_scene s;
     s.firstframe = 0;
     s.lastframe = static_cast<int>(frames.size()) - 1;

@@ -41,6 +41,10 @@ struct move_start {
 constexpr float glide_speed = 4.5f;
 
 std::vector<move_frame> timeline_frames(const move_start& start, const std::vector<phase>& phases);
+// Bends a move's travel so that its last frame lies where end lies, on the same heading and
+// facing: the difference is spread along the way she travels (turning the path with the
+// heading), so nothing shifts while she stands still and the first frame stays where it is.
+void timeline_end_at(std::vector<move_frame>& frames, const move_frame& end);
 
 // The whole catalogue: move scenes, lwsfiles.txt, catagories.txt and seqlist.seq in routine/.
 void write_moves(const std::string& outdir);

@@ -110,3 +110,38 @@ std::vector<move_frame> timeline_frames(const move_start& start, const std::vect
     }
     return out;
 }
+
+void timeline_end_at(std::vector<move_frame>& frames, const move_frame& end) {
+    const std::size_t n = frames.size();
+    if (n < 2) return;
+    // How far along her way each frame is, from 0 at the first to 1 at the last.
+    std::vector<double> along(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i)
+        along[i] =
+            along[i - 1] + std::hypot(frames[i].x - frames[i - 1].x, frames[i].z - frames[i - 1].z);
+    const double total = along[n - 1];
+    for (std::size_t i = 0; i < n; ++i)
+        along[i] = total > 1e-6 ? along[i] / total : static_cast<double>(i) / (n - 1);
+    // The path turns with the heading (about the first frame's spot, the move's origin); what
+    // is left over after the turn is a shift.
+    const move_frame last = frames[n - 1];
+    const double turn = end.heading - last.heading;
+    auto turned = [](double x, double z, double deg, double& ox, double& oz) {
+        const double a = deg * pi / 180, c = std::cos(a), s = std::sin(a);
+        ox = x * c + z * s;
+        oz = z * c - x * s;
+    };
+    double lx = 0, lz = 0;
+    turned(last.x, last.z, turn, lx, lz);
+    const double dx = end.x - lx, dz = end.z - lz;
+    const double dface = end.facing - last.facing;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double w = along[i];
+        double x = 0, z = 0;
+        turned(frames[i].x, frames[i].z, turn * w, x, z);
+        frames[i].x = static_cast<float>(x + dx * w);
+        frames[i].z = static_cast<float>(z + dz * w);
+        frames[i].heading = static_cast<float>(frames[i].heading + turn * w);
+        frames[i].facing = static_cast<float>(frames[i].facing + dface * w);
+    }
+}
