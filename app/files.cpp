@@ -78,10 +78,9 @@ std::string file_write_path(const char* name) {
     return up.empty() ? n : up;
 }
 
-bool file_write_atomic(const char* name, const void* data, size_t size) {
-    std::string final_name = file_write_path(name);
-    std::string temp = final_name + ".tmp";
-    make_parents(final_name);
+bool file_replace_at(const std::string& path, const void* data, size_t size) {
+    const std::string temp = path + ".tmp";
+    make_parents(path);
     int err = 0;
     auto step = [&err](bool ok) {
         if (!ok && !err) err = errno ? errno : EIO;
@@ -94,11 +93,29 @@ bool file_write_atomic(const char* name, const void* data, size_t size) {
         step(std::fflush(f) == 0);
         step(::fsync(::fileno(f)) == 0);
         step(std::fclose(f) == 0);
-        if (!err) step(std::rename(temp.c_str(), final_name.c_str()) == 0);
+        if (!err) step(std::rename(temp.c_str(), path.c_str()) == 0);
         if (err) std::remove(temp.c_str());
     }
-    if (!err) return true;
+    errno = err;
+    return !err;
+}
+
+bool file_write_atomic(const char* name, const void* data, size_t size) {
+    const std::string final_name = file_write_path(name);
+    if (file_replace_at(final_name, data, size)) return true;
+    const int err = errno;
     notify("Error", "Couldn't save %s: %s", final_name.c_str(), std::strerror(err));
     errno = err;
     return false;
+}
+
+bool file_read_whole(const char* name, std::string& out) {
+    out.clear();
+    std::FILE* f = file_open(name, "rb");
+    if (!f) return false;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }

@@ -23,3 +23,9 @@ std::string file_write_path(const char* name);
 // leaves a half-written file. A failure shows a notice naming the file and the reason (the
 // game goes on) and returns false.
 bool file_write_atomic(const char* name, const void* data, size_t size);
+// The same at an exact path, with no notice: false with errno set on failure. For files
+// outside the game's folders (the configuration folder's settings, another installation).
+bool file_replace_at(const std::string& path, const void* data, size_t size);
+// A whole file through the file layer (the user folder's copy first): false when it cannot be
+// opened or read.
+bool file_read_whole(const char* name, std::string& out);

@@ -1,6 +1,7 @@
 #include "app/install_path.h"
 
 #include "app/config.h"
+#include "app/files.h"
 #include "app/messages.h"
 #include "app/paths.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -88,23 +88,8 @@ bool install_path_write(const std::string& config, const setup_keys& keys,
         errno = EINVAL;
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(file).parent_path(), ec);
-    const std::string temp = file + ".tmp";
     const std::string text = path + "\n";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        const int err = errno ? errno : EIO;
-        std::remove(temp.c_str());
-        errno = err;
-    }
-    return ok;
+    return file_replace_at(file, text.data(), text.size());
 }
 
 std::string install_path_of_data_root() {

@@ -34,6 +34,15 @@ void output_message_trace(j_common_ptr cinfo) {
     trace("jpeg: %s", text);
 }
 
+// The library's standard error manager, its errors jumping back to the caller's setjmp and its
+// warnings traced.
+jpeg_error_mgr* jump_errors(jpeg_error_jump& err) {
+    jpeg_error_mgr* m = jpeg_std_error(&err.std);
+    m->error_exit = error_exit_jump;
+    m->output_message = output_message_trace;
+    return m;
+}
+
 } // namespace
 
 void jpeg_write(const char* path, int quality, const uint8_t* rgb, int width, int height,
@@ -42,9 +51,7 @@ void jpeg_write(const char* path, int quality, const uint8_t* rgb, int width, in
     if (!f) fatal("Error", "can't open %s (%s)\n", path, std::strerror(errno));
     jpeg_compress_struct cinfo;
     jpeg_error_jump err;
-    cinfo.err = jpeg_std_error(&err.std);
-    err.std.error_exit = error_exit_jump;
-    err.std.output_message = output_message_trace;
+    cinfo.err = jump_errors(err);
     if (setjmp(err.back)) {
         jpeg_destroy_compress(&cinfo);
         std::fclose(f);
@@ -80,9 +87,7 @@ uint8_t* jpeg_read(const char* path, int offset, int* width, int* height) {
     jpeg_error_jump err;
     // volatile: these change between setjmp and a possible longjmp back.
     uint8_t* volatile result = nullptr;
-    cinfo.err = jpeg_std_error(&err.std);
-    err.std.error_exit = error_exit_jump;
-    err.std.output_message = output_message_trace;
+    cinfo.err = jump_errors(err);
     if (setjmp(err.back)) {
         jpeg_destroy_decompress(&cinfo);
         std::fclose(f);
@@ -131,4 +136,26 @@ uint8_t* jpeg_read(const char* path, int offset, int* width, int* height) {
     *width = iw;
     *height = ih;
     return result;
+}
+
+int jpeg_components(const char* path, int offset) {
+    std::FILE* f = file_open(path, "rb");
+    if (!f) return 0;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_jump err;
+    cinfo.err = jump_errors(err);
+    if (setjmp(err.back)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        return 0;
+    }
+    jpeg_create_decompress(&cinfo);
+    int components = 0;
+    if (offset <= 0 || std::fseek(f, offset, SEEK_SET) == 0) {
+        jpeg_stdio_src(&cinfo, f);
+        if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) components = cinfo.num_components;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    return components;
 }

@@ -12,6 +12,10 @@ void jpeg_write(const char* path, int quality, const uint8_t* rgb, int width, in
 // (mem_free it), or null when the file cannot be opened. A picture that is not of three
 // components gives a zero-filled picture of its size.
 uint8_t* jpeg_read(const char* path, int offset, int* width, int* height);
+// The number of colour components of the JPEG stream at byte offset of the file, from its
+// header; 0 when the file cannot be opened or its header does not read as a JPEG's. Never
+// ends the program, so a caller can refuse a damaged file before reading it.
+int jpeg_components(const char* path, int offset);
 
 // The largest picture the reader accepts, in pixels. Nothing the game shows is larger than
 // its largest screen (1280 x 1024): scrapbook pages are cut from the frame, textures are at

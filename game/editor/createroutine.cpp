@@ -232,7 +232,7 @@ void editor_init() {
     if (skater_tree) linkchildtoparent(skater_tree, scene_root);
     wheelprops_read();
     rink_load_preview(scene_root);
-    for (int i = 0; i + 1 < program.count; ++i) choose_landing(i, 5);
+    program_clean_landings();
     categories_read();
     ed.butcaly = node_of_body("butcaly.lwo");
     ed.wheel0 = node_of_body("wheel00.lwo");

@@ -217,7 +217,7 @@ void performance_init() {
         // The landings the last performance chose stay in the program; her path is laid out
         // with the clean ones the editor checked against the boards, or after a fall it
         // would run her off the ice and through the stands.
-        for (int i = 0; i + 1 < program.count; ++i) choose_landing(i, 5);
+        program_clean_landings();
         seq_set_program(skater_tree, program.entries);
         seq_set_morph(scene_root, crossfade_frames);
         seq_prepare_roto(skater_tree);

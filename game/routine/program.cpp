@@ -91,12 +91,8 @@ int program_load(const char* filename) {
     std::string text;
     {
         dir_scope in("routine");
-        std::FILE* f = file_open(filename, "rb");
-        if (!f) fatal("hey", "Error Opening Seq List %s\n", filename);
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
+        if (!file_read_whole(filename, text) && !file_exists(filename))
+            fatal("hey", "Error Opening Seq List %s\n", filename);
     }
     return program_load_text(text.data(), static_cast<int>(text.size()));
 }
@@ -251,4 +247,8 @@ void choose_landing(int entry, int value) {
     int a = value >= 0 ? 0 : (value >= -15 ? 1 : 2);
     if (a > moves[m].nalts - 1) a = moves[m].nalts - 1;
     program.entries[entry + 1].seq = moves[m].alts[a];
+}
+
+void program_clean_landings() {
+    for (int i = 0; i + 1 < program.count; ++i) choose_landing(i, 5);
 }

@@ -83,3 +83,7 @@ int program_refresh_availability();
 // alternates or an entry with nothing after it. The performance passes percent - difficulty;
 // the editor passes 5 to show clean landings.
 void choose_landing(int entry, int value);
+// Every take-off of the program followed by its clean landing (choose_landing with 5 on every
+// entry but the last): the landings the program is laid out and checked against the boards
+// with, whatever the last performance chose.
+void program_clean_landings();

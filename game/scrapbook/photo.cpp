@@ -22,18 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole file, through the file layer (the user folder's copy first, then the data set).
-bool read_whole(const char* name, std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = file_open(name, "rb");
-    if (!f) return false;
-    std::uint8_t buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        bytes.insert(bytes.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 // A folder as a comparable path: absolute, the links resolved as far as it exists.
 fs::path folder_key(const std::string& dir) {
     std::string d = dir;
@@ -70,8 +58,8 @@ bool photo_export(const char* page, int index) {
     std::snprintf(name, sizeof name, "export%03d.jpg", index);
     const std::string data = (install == "/" ? "" : install) + "/data";
 
-    std::vector<std::uint8_t> bytes;
-    if (!read_whole(page, bytes)) {
+    std::string bytes;
+    if (!file_read_whole(page, bytes)) {
         warn("cannot export the photo %s: %s", page, std::strerror(errno));
         return false;
     }

@@ -13,6 +13,7 @@
 #include "app/tunables/scrapbook.h"
 #include "engine/model/body.h"
 #include "engine/model/image.h"
+#include "engine/model/jpeg.h"
 #include "engine/render/draw2d.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/tree.h"
@@ -81,38 +82,6 @@ bool page_exists(int p) {
     return p >= 0 && p < page_count();
 }
 
-// The number of components of a JPEG's frame, read from its header; 0 when the file is no
-// JPEG the reader could take (not there, not a JPEG, cut short before its frame header).
-int jpeg_components(const char* name) {
-    std::FILE* f = file_open(name, "rb");
-    if (!f) return 0;
-    int components = 0;
-    if (std::fgetc(f) == 0xFF && std::fgetc(f) == 0xD8) {
-        for (;;) {
-            int c = std::fgetc(f);
-            if (c == EOF) break;
-            if (c != 0xFF) continue;
-            int m = std::fgetc(f);
-            while (m == 0xFF) m = std::fgetc(f);
-            if (m == EOF || m == 0xD9 || m == 0xDA) break;                    // end, or scan first
-            if (m == 0x01 || (m >= 0xD0 && m <= 0xD7) || m == 0x00) continue; // no length
-            int hi = std::fgetc(f), lo = std::fgetc(f);
-            if (hi == EOF || lo == EOF) break;
-            const long length = hi << 8 | lo;
-            if (length < 2) break;
-            const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-            if (frame) {
-                unsigned char h[6];
-                if (std::fread(h, 1, sizeof h, f) == sizeof h) components = h[5];
-                break;
-            }
-            if (std::fseek(f, length - 2, SEEK_CUR) != 0) break;
-        }
-    }
-    std::fclose(f);
-    return components;
-}
-
 // A page picture (blue, green, red; mem_free it) from the current directory, or null when
 // the page cannot be shown: a missing file quietly, a picture that is no 3-component JPEG
 // with the reader's own message.
@@ -121,7 +90,7 @@ std::uint8_t* page_picture(const char* name, int* w, int* h) {
         trace("scrapbook page '%s' is missing", name);
         return nullptr;
     }
-    if (jpeg_components(name) != 3) {
+    if (jpeg_components(name, 0) != 3) {
         notify("Error", "Image must 24bit");
         return nullptr;
     }
@@ -404,31 +373,28 @@ void scrap_delete_page(int p) {
     // The first two pages are the book's covers.
     if (p < 2 || !page_exists(p)) return;
     sfx_play(snd_delete);
-    dir_scope in(scrap_folder);
-    const std::string name = sb.pages[static_cast<std::size_t>(p)];
-    if (std::find(sb.pages.begin(), sb.pages.end(), name) == sb.pages.end())
-        fatal("err", "can't delete scrapbook page '%s', not in scrapbook", name.c_str());
-    // The page the player chose goes, even when an earlier page names the same file; the file
-    // stays while another page still shows it. Only the player's own copy is deleted: a page
-    // of the data set is never changed.
-    sb.pages.erase(sb.pages.begin() + p);
-    // The book first: a book that cannot be written keeps the photo (the notice has said why),
-    // and a photo that cannot be deleted is at worst a file the book no longer names.
-    const bool written = scrap_write_book(sb.pages);
-    sb.pages = scrap_read_book();
-    if (!written) return;
-    bool still_shown = false;
-    for (const std::string& other : sb.pages) still_shown = still_shown || other == name;
-    if (!still_shown) {
-        const std::string path = file_write_path(name.c_str());
-        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-            fatal("err", "couldn't delete file '%s'", name.c_str());
+    {
+        dir_scope in(scrap_folder);
+        // The page the player chose goes, even when an earlier page names the same file; the
+        // file stays while another page still shows it. Only the player's own copy is
+        // deleted: a page of the data set is never changed. (The name comes from the list
+        // itself, so it is always found there.)
+        const std::string name = sb.pages[static_cast<std::size_t>(p)];
+        sb.pages.erase(sb.pages.begin() + p);
+        // The book first: a book that cannot be written keeps the photo (the notice has said
+        // why), and a photo that cannot be deleted is at worst a file the book no longer
+        // names.
+        const bool written = scrap_write_book(sb.pages);
+        sb.pages = scrap_read_book();
+        if (!written) return;
+        if (std::find(sb.pages.begin(), sb.pages.end(), name) == sb.pages.end()) {
+            const std::string path = file_write_path(name.c_str());
+            if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+                fatal("err", "couldn't delete file '%s'", name.c_str());
+        }
     }
     if (!page_exists(sb.spread)) sb.spread -= 2;
-    // Still in "scrapbook": the spread's pages come from here.
-    for (int k = 0; k < 4; ++k)
-        if (page_exists(sb.spread + k))
-            put_page(k, sb.pages[static_cast<std::size_t>(sb.spread + k)].c_str());
+    scrap_show_spread(sb.spread);
     show(sb.leaf, sb.spread + 1 != page_count());
 }
 

@@ -41,17 +41,6 @@ struct header_writer {
     }
 };
 
-std::string read_whole(const char* name) {
-    std::FILE* f = file_open(name, "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
 } // namespace
 
 bool costume_jpeg_size(const std::uint8_t* data, std::size_t size, int* width, int* height) {
@@ -172,8 +161,8 @@ costume_record costume_current() {
 
 bool costume_load(const char* name, tree* scene, int state) {
     dir_push("costume");
-    const std::string data = read_whole(name);
-    if (data.empty() && !file_exists(name)) {
+    std::string data;
+    if (!file_read_whole(name, data) && !file_exists(name)) {
         dir_pop();
         return false;
     }

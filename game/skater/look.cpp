@@ -505,10 +505,10 @@ void look_prepare_scene() {
 void look_wear_saved() {
     ownfacephoto = 0;
     if (!look_scene()) return;
-    dir_push("costume");
-    const bool saved = file_exists("default.cos");
-    dir_pop();
-    if (!saved) return;
+    {
+        dir_scope in("costume");
+        if (!file_exists("default.cos")) return;
+    }
     // The scripts are read for this only; the create-skater screen reads them again.
     look_load_scripts();
     costume_load("default.cos", nullptr, curstate);

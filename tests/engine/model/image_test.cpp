@@ -235,6 +235,13 @@ TEST_F(image_test, jpeg_round_trip_and_costume_offset) {
     });
     EXPECT_NE(e.text.find("junk.jpg"), std::string::npos) << e.text;
     EXPECT_EQ(e.caption, "Error");
+    // The header alone: the components, and 0 without a fatal message for what is no JPEG
+    // there (the costume file's prefix, a missing file, junk).
+    EXPECT_EQ(jpeg_components("a.jpg", 0), 3);
+    EXPECT_EQ(jpeg_components("a.cos", 50), 3);
+    EXPECT_EQ(jpeg_components("a.cos", 0), 0);
+    EXPECT_EQ(jpeg_components("none.jpg", 0), 0);
+    EXPECT_EQ(jpeg_components("junk.jpg", 0), 0);
 }
 
 // A small photo whose frame header claims another size: the reader takes the size from the
