@@ -116,7 +116,7 @@ void write_movies(const std::string& out) {
             global += n;
         }
     }
-    // The longest pieces first, the sound tracks among them, so the last to finish are short.
+    // The sound tracks, the longest jobs, first: the last to finish are short pieces.
     std::vector<size_t> order(jobs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
